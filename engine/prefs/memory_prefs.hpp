@@ -1,0 +1,47 @@
+#pragma once
+// A store that keeps its values in memory only: for tests, and for a session
+// whose file store could not be opened.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs/prefs_store.hpp"
+
+namespace engine {
+
+// Same type and same value; floats compare by bits, so -0.0 differs from 0.0
+// and a NaN equals the identical NaN.
+bool pref_values_identical(const PrefValue& a, const PrefValue& b);
+
+class MemoryPrefs final : public PrefsStore {
+public:
+    MemoryPrefs() = default;
+    explicit MemoryPrefs(const std::vector<PrefEntry>& entries);
+
+    int32_t get_int(std::string_view key) const override;
+    float get_float(std::string_view key) const override;
+    std::string get_string(std::string_view key) const override;
+    bool has_key(std::string_view key) const override;
+
+    void set_int(std::string_view key, int32_t value) override;
+    void set_float(std::string_view key, float value) override;
+    void set_string(std::string_view key, std::string_view value) override;
+    void delete_key(std::string_view key) override;
+    void delete_all() override;
+    void flush() override {}
+
+    std::vector<PrefEntry> entries() const override;
+
+    // The stored value, or nullptr when the key is absent.
+    const PrefValue* find(std::string_view key) const;
+    void set(std::string_view key, PrefValue value);
+    bool empty() const { return values_.empty(); }
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "platform/prefs/prefs_files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace platform::prefs_files {
+
+namespace fs = std::filesystem;
+
+bool rename_no_replace(const fs::path& from, const fs::path& to, std::error_code& error) {
+    error.clear();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without no-replace renames: check, then rename. Only this
+        // game writes here, so the gap between the two does not matter in practice.
+        if (anything_at(to)) {
+            error = std::make_error_code(std::errc::file_exists);
+            return false;
+        }
+        if (::rename(from.c_str(), to.c_str()) == 0) return true;
+        err = errno;
+    }
+    error = std::error_code(err, std::generic_category());
+    return false;
+}
+
+void sync_folder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+bool anything_at(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+fs::path with_suffix(fs::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+}  // namespace platform::prefs_files

@@ -1,0 +1,27 @@
+#pragma once
+// Small file operations the preferences code needs to never lose a file.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace platform::prefs_files {
+
+// Renames without replacing anything at `to`; fails with errc::file_exists
+// when something is already there.
+bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::error_code& error);
+
+// Makes renames and new files in the folder survive a power cut. Best effort.
+void sync_folder(const std::filesystem::path& folder);
+
+// The path in double quotes, for messages.
+std::string quoted(const std::filesystem::path& path);
+
+// Whether anything (a file, a folder, a dangling link) is at the path; an
+// error while looking counts as something being there.
+bool anything_at(const std::filesystem::path& path);
+
+std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix);
+
+}  // namespace platform::prefs_files

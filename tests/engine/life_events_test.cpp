@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "engine/world.hpp"
+#include "event_recorder.hpp"
+
+using engine::GameObject;
+using engine::World;
+using test::EventList;
+using test::Recorder;
+using Events = std::vector<std::string>;
+
+TEST(LifeEvents, SceneBuildWakesInCreationOrderWithEarlierSlotFirst) {
+    EventList ev;  // outlives the world, which reports to it when torn down
+    World world;
+    world.register_scene("s", [&](World& w) {
+        w.create("a")->add<Recorder>(&ev, "a");
+        w.create("b")->add<Recorder>(&ev, "b");
+        w.create("early")->add<Recorder>(&ev, "early", -100);
+        GameObject* off = w.create("off");
+        off->add<Recorder>(&ev, "off");
+        off->set_active(false);
+    });
+    world.load_scene_now("s");
+    EXPECT_EQ(ev.events, (Events{"early:awake", "early:enable", "a:awake", "a:enable", "b:awake", "b:enable"}));
+    ev.clear();
+    world.step();
+    EXPECT_EQ(ev.events, (Events{"early:start", "a:start", "b:start"}));
+}
+
+TEST(LifeEvents, ActivationTogglesEnableAndDisableAndAwakeOnlyOnce) {
+    EventList ev;  // outlives the world, which reports to it when torn down
+    World world;
+    GameObject* parent = world.create("parent");
+    GameObject* child = world.create("child", parent);
+    parent->set_active(false);
+    auto* rec = child->add<Recorder>(&ev, "c");
+    EXPECT_TRUE(ev.events.empty()) << "a component under an inactive parent must not wake";
+    parent->set_active(true);
+    world.step();
+    parent->set_active(false);
+    parent->set_active(true);
+    EXPECT_EQ(ev.events, (Events{"c:awake", "c:enable", "c:start", "c:disable", "c:enable"}));
+    EXPECT_TRUE(child->active_in_hierarchy());
+    child->set_active(false);
+    EXPECT_TRUE(child->active_self() == false && !child->active_in_hierarchy());
+    rec->set_enabled(false);
+    child->set_active(true);
+    EXPECT_EQ(ev.events.back(), "c:disable") << "a disabled component gets no enable on activation";
+}
+
+TEST(LifeEvents, DisabledComponentDoesNotUpdateOrStartUntilEnabled) {
+    EventList ev;  // outlives the world, which reports to it when torn down
+    World world;
+    auto* rec = world.create("o")->add<Recorder>(&ev, "r");
+    rec->set_enabled(false);
+    world.step_frames(3);
+    EXPECT_EQ(rec->updates, 0);
+    EXPECT_EQ(ev.events, (Events{"r:awake", "r:enable", "r:disable"}));
+    rec->set_enabled(true);
+    world.step_frames(2);
+    EXPECT_EQ(rec->updates, 2);
+    EXPECT_EQ(ev.events.back(), "r:start");
+}
+
+TEST(LifeEvents, ComponentAddedDuringUpdateActsFromTheNextFrame) {
+    struct Spawner : engine::Component {
+        EventList* ev;
+        explicit Spawner(EventList* e) : ev(e) {}
+        Recorder* spawned = nullptr;
+        void update() override {
+            if (!spawned) spawned = world().create("late")->add<Recorder>(ev, "late");
+        }
+    };
+    EventList ev;  // outlives the world, which reports to it when torn down
+    World world;
+    auto* spawner = world.create("s")->add<Spawner>(&ev);
+    world.step();  // spawner starts and, in its first update, creates the recorder
+    ASSERT_NE(spawner->spawned, nullptr);
+    EXPECT_EQ(spawner->spawned->updates, 0);
+    EXPECT_EQ(ev.events, (Events{"late:awake", "late:enable"}));
+    world.step();
+    EXPECT_EQ(spawner->spawned->updates, 1);
+}
+
+TEST(LifeEvents, DestroyRunsAtEndOfFrameChildrenIncluded) {
+    EventList ev;  // outlives the world, which reports to it when torn down
+    World world;
+    GameObject* a = world.create("a");
+    GameObject* b = world.create("b", a);
+    a->add<Recorder>(&ev, "a");
+    b->add<Recorder>(&ev, "b");
+    engine::Ref<GameObject> ra(a), rb(b);
+    world.step();
+    ev.clear();
+    world.destroy(a);
+    EXPECT_TRUE(ra) << "destroy takes effect at the end of the frame";
+    EXPECT_TRUE(b->destroy_pending());
+    world.step();
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
+    EXPECT_EQ(ev.events, (Events{"a:disable", "b:disable", "a:destroy", "b:destroy"}));
+    EXPECT_EQ(world.find("b"), nullptr);
+}
+
+TEST(LifeEvents, DestroyAfterDelayHappensOnTheDueFrame) {
+    World world;
+    engine::Ref<GameObject> o(world.create("fx"));
+    world.destroy(o.get(), 2.0);
+    world.step_frames(119);
+    EXPECT_TRUE(o);
+    world.step();  // clock reaches 2.0 s
+    EXPECT_FALSE(o);
+}
+
+namespace {
+struct Manager : engine::Component {
+    static inline engine::Ref<Manager> instance;
+    void awake() override {
+        if (!instance) instance = this;
+    }
+};
+}  // namespace
+
+TEST(LifeEvents, WeakRegistrationReadsAbsentAfterDestroy) {
+    World world;
+    Manager* first = world.create("m1")->add<Manager>();
+    world.create("m2")->add<Manager>();
+    EXPECT_EQ(Manager::instance.get(), first) << "a live registration is not replaced";
+    world.destroy(&first->object());
+    world.step();
+    EXPECT_FALSE(Manager::instance);
+    Manager* third = world.create("m3")->add<Manager>();
+    EXPECT_EQ(Manager::instance.get(), third) << "a stale registration counts as absent";
+    Manager::instance.reset();
+}
+
+TEST(LifeEvents, InstantiateCopiesHierarchyAndComponentsAndWakesCopies) {
+    struct Counter : engine::Component {
+        int value = 0;
+        const Counter* woke = nullptr;  // copied along, so it shows whose awake ran last
+        void awake() override { woke = this; }
+    };
+    World world;
+    GameObject* original = world.create("row");
+    original->transform().position = {1, 2, 3};
+    original->add<Counter>()->value = 7;
+    world.create("label", original)->set_active(false);
+    world.create("marks", original);
+
+    GameObject* holder = world.create("holder");
+    GameObject* copy = world.instantiate(*original, holder);
+    ASSERT_NE(copy, original);
+    EXPECT_EQ(copy->parent(), holder);
+    EXPECT_EQ(copy->name(), "row");
+    EXPECT_EQ(copy->transform().position, (engine::Vec3{1, 2, 3}));
+    ASSERT_EQ(copy->child_count(), 2u);
+    EXPECT_EQ(copy->child(0)->name(), "label");
+    EXPECT_FALSE(copy->child(0)->active_self());
+    EXPECT_EQ(copy->find_child("marks"), copy->child(1));
+    auto* counter = copy->get<Counter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_NE(counter, original->get<Counter>());
+    EXPECT_EQ(counter->value, 7);
+    EXPECT_EQ(counter->woke, counter) << "the copy wakes on its own";
+}
+
+TEST(LifeEvents, ChildrenByPositionAndName) {
+    World world;
+    GameObject* p = world.create("p");
+    world.create("x", p);
+    world.create("Scanner", p);
+    EXPECT_EQ(p->child(1)->name(), "Scanner");
+    EXPECT_EQ(p->child(2), nullptr);
+    EXPECT_EQ(p->find_child("Scanner"), p->child(1));
+    EXPECT_EQ(p->find_child("scanner"), nullptr) << "names match exactly";
+    EXPECT_EQ(p->child(1)->sibling_index(), 1u);
+    EXPECT_EQ(p->child(1)->path(), "p/Scanner");
+}
