@@ -196,31 +196,32 @@ TEST(SpeechThreaded, NoticesDeliveredFromAnotherThreadReachTheSubscriber) {
     EXPECT_FALSE(speech.is_speaking());
 }
 
-// Once unsubscribe() returns, the listener is never called again, even while another thread
-// is in the middle of delivering.
-TEST(SpeechThreaded, NoCallAfterUnsubscribeReturns) {
+// Once unsubscribe() returns, the listener is not running and is never called again, even
+// while another thread is in the middle of delivering to it.
+TEST(SpeechThreaded, UnsubscribeWaitsForADeliveryInProgress) {
     RecordingSpeech speech;
-    for (int round = 0; round < 50; ++round) {
-        std::atomic<bool> unsubscribed{false};
-        std::atomic<int> late_calls{0};
-        std::atomic<int> calls{0};
-        SpeechListener listener;
-        listener.on_start = [&](const std::string&) {
-            ++calls;
-            if (unsubscribed) ++late_calls;
-        };
-        const int token = speech.subscribe(listener);
-        std::atomic<bool> stop{false};
-        std::thread service([&] {
-            while (!stop) speech.deliver_start("u");
-        });
-        while (calls == 0) std::this_thread::yield();
-        speech.unsubscribe(token);
-        unsubscribed = true;
-        stop = true;
-        service.join();
-        ASSERT_EQ(late_calls, 0) << "round " << round;
-    }
+    std::atomic<bool> in_listener{false};
+    std::atomic<bool> unsubscribed{false};
+    std::atomic<int> late_calls{0};
+    SpeechListener listener;
+    listener.on_start = [&](const std::string&) {
+        if (unsubscribed) ++late_calls;
+        in_listener = true;
+        for (int i = 0; i < 20000; ++i) std::this_thread::yield();  // a slow listener
+        in_listener = false;
+    };
+    const int token = speech.subscribe(listener);
+    std::atomic<bool> stop{false};
+    std::thread service([&] {
+        while (!stop) speech.deliver_start("u");
+    });
+    while (!in_listener) std::this_thread::yield();
+    speech.unsubscribe(token);
+    unsubscribed = true;
+    EXPECT_FALSE(in_listener) << "unsubscribe returned while the listener was still running";
+    stop = true;
+    service.join();
+    EXPECT_EQ(late_calls, 0);
 }
 
 TEST(SpeechThreaded, SubscribeAndUnsubscribeWhileDelivering) {

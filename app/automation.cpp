@@ -1,0 +1,372 @@
+#include "app/automation.hpp"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "engine/camera/camera.hpp"
+#include "engine/event_journal.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/prefs/prefs_store.hpp"
+#include "engine/services/debug_log.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/world.hpp"
+
+namespace app {
+
+using engine::GameObject;
+using engine::Json;
+using engine::Vec2;
+
+namespace {
+
+Json error_reply(std::string message) { return Json{{"ok", false}, {"error", std::move(message)}}; }
+
+// A request field read with its expected type; `error` names what is wrong.
+struct Args {
+    const Json& request;
+    std::string error;
+
+    bool has(const char* key) const { return request.contains(key); }
+    std::optional<std::string> string(const char* key) {
+        auto it = request.find(key);
+        if (it == request.end() || !it->is_string()) {
+            error = std::string("\"") + key + "\" must be a string";
+            return std::nullopt;
+        }
+        return it->get<std::string>();
+    }
+    std::optional<double> number(const char* key) {
+        auto it = request.find(key);
+        if (it == request.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
+            error = std::string("\"") + key + "\" must be a number";
+            return std::nullopt;
+        }
+        return it->get<double>();
+    }
+    std::optional<long> whole(const char* key, long min, long max) {
+        auto it = request.find(key);
+        if (it == request.end() || !it->is_number_integer() || it->get<long>() < min || it->get<long>() > max) {
+            error = std::string("\"") + key + "\" must be a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(max);
+            return std::nullopt;
+        }
+        return it->get<long>();
+    }
+    std::optional<Vec2> point(const char* key) {
+        auto it = request.find(key);
+        if (it == request.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() ||
+            !(*it)[1].is_number()) {
+            error = std::string("\"") + key + "\" must be a point [x, y]";
+            return std::nullopt;
+        }
+        return Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
+    }
+};
+
+Json point_json(Vec2 p) { return Json::array({p.x, p.y}); }
+
+}  // namespace
+
+ObjectLookup find_object(const engine::World& world, std::string_view spec) {
+    if (spec.empty()) return {nullptr, "no object named: the path is empty"};
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        size_t slash = spec.find('/', start);
+        parts.push_back(spec.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    auto child_by = [](const std::vector<GameObject*>& candidates, std::string_view part) -> GameObject* {
+        if (part.size() > 1 && part[0] == '#') {
+            size_t index = 0;
+            for (char ch : part.substr(1)) {
+                if (ch < '0' || ch > '9') return nullptr;
+                index = index * 10 + static_cast<size_t>(ch - '0');
+                if (index > 1'000'000) return nullptr;
+            }
+            return index < candidates.size() ? candidates[index] : nullptr;
+        }
+        for (GameObject* c : candidates)
+            if (c->name() == part) return c;
+        return nullptr;
+    };
+    std::vector<GameObject*> roots;
+    for (auto& r : world.roots()) roots.push_back(r.get());
+    GameObject* current = child_by(roots, parts[0]);
+    if (!current && parts[0][0] != '#') {
+        // Not a root: a name that must be unique in the whole scene.
+        int matches = 0;
+        world.for_each_object([&](GameObject& o) {
+            if (o.name() == parts[0]) {
+                if (++matches == 1) current = &o;
+            }
+        });
+        if (matches > 1)
+            return {nullptr, std::to_string(matches) + " objects are named \"" + std::string(parts[0]) +
+                                 "\"; use a path"};
+    }
+    if (!current) return {nullptr, "no object \"" + std::string(parts[0]) + "\""};
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::vector<GameObject*> children;
+        for (size_t c = 0; c < current->child_count(); ++c) children.push_back(current->child(c));
+        GameObject* next = child_by(children, parts[i]);
+        if (!next)
+            return {nullptr, "\"" + current->path() + "\" has no child \"" + std::string(parts[i]) + "\""};
+        current = next;
+    }
+    return {current, ""};
+}
+
+std::optional<Vec2> tap_point_of(engine::World& world, const GameObject& object) {
+    if (auto* rect = object.get<engine::UiRect>()) {
+        engine::Rect r = rect->screen_rect();
+        return Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    if (auto* collider = object.get<engine::Collider>()) {
+        engine::Camera* camera = world.main_camera();
+        if (!camera) return std::nullopt;
+        engine::Vec3 s = camera->world_to_screen(collider->world_center());
+        if (s.z <= 0) return std::nullopt;  // behind the camera
+        return Vec2{s.x, s.y};
+    }
+    return std::nullopt;
+}
+
+AutomationSession::AutomationSession(engine::World& world, ScreenshotFn screenshot)
+    : world_(world), screenshot_(std::move(screenshot)) {}
+
+void AutomationSession::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << engine::dump_compact(handle_line(line)) << '\n';
+        out.flush();
+    }
+}
+
+Json AutomationSession::handle_line(std::string_view line) {
+    if (line.size() > kMaxLineBytes) return error_reply("line too long (more than 1 MiB)");
+    auto parsed = engine::parse_json(line);
+    if (!parsed) return error_reply(parsed.error->message);
+    if (!parsed.value->is_object()) return error_reply("a request must be a JSON object");
+    return handle(*parsed.value);
+}
+
+Json AutomationSession::frame_reply() {
+    return Json{{"ok", true}, {"frame", world_.frame_count()}, {"time", world_.time()}};
+}
+
+Json AutomationSession::handle(const Json& request) {
+    auto cmd_it = request.find("cmd");
+    if (cmd_it == request.end() || !cmd_it->is_string()) return error_reply("missing \"cmd\" (a string)");
+    const std::string cmd = cmd_it->get<std::string>();
+    Args args{request, {}};
+
+    auto target = [&](GameObject*& out) -> std::optional<Json> {
+        auto spec = args.string("target");
+        if (!spec) return error_reply(args.error);
+        ObjectLookup found = find_object(world_, *spec);
+        if (!found.object) return error_reply(found.error);
+        out = found.object;
+        return std::nullopt;
+    };
+
+    if (cmd == "step") {
+        long frames = 1;
+        if (args.has("frames")) {
+            auto f = args.whole("frames", 0, kMaxFramesPerCommand);
+            if (!f) return error_reply(args.error);
+            frames = *f;
+        }
+        for (long i = 0; i < frames; ++i) world_.step();
+        return frame_reply();
+    }
+    if (cmd == "wait") {
+        auto s = args.number("seconds");
+        if (!s) return error_reply(args.error);
+        if (*s < 0 || *s > kMaxFramesPerCommand * engine::World::kFixedFrameTime)
+            return error_reply("\"seconds\" must be from 0 to " +
+                               std::to_string(static_cast<long>(kMaxFramesPerCommand * engine::World::kFixedFrameTime)));
+        world_.step_seconds(*s);
+        return frame_reply();
+    }
+    if (cmd == "tap" || cmd == "tap_at") {
+        Vec2 at;
+        if (cmd == "tap") {
+            GameObject* o = nullptr;
+            if (auto err = target(o)) return *err;
+            if (!o->active_in_hierarchy()) return error_reply("\"" + o->path() + "\" is not active");
+            auto p = tap_point_of(world_, *o);
+            if (!p) return error_reply("\"" + o->path() + "\" has no point on screen to tap");
+            at = *p;
+        } else {
+            auto p = args.point("at");
+            if (!p) {
+                auto x = args.number("x");
+                auto y = x ? args.number("y") : std::nullopt;
+                if (!x || !y) return error_reply("tap_at needs \"x\" and \"y\" (numbers) or \"at\" [x, y]");
+                p = Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+            }
+            at = *p;
+        }
+        world_.input().queue_tap(at);
+        world_.step();
+        Json reply = frame_reply();
+        reply["at"] = point_json(at);
+        return reply;
+    }
+    if (cmd == "drag") {
+        auto from = args.point("from");
+        if (!from) return error_reply(args.error);
+        auto to = args.point("to");
+        if (!to) return error_reply(args.error);
+        long frames = 10;
+        if (args.has("frames")) {
+            auto f = args.whole("frames", 1, 100'000);
+            if (!f) return error_reply(args.error);
+            frames = *f;
+        }
+        world_.input().queue({engine::PointerPhase::Down, *from});
+        world_.step();
+        for (long i = 1; i <= frames; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(frames);
+            Vec2 p = *from + (*to - *from) * t;
+            world_.input().queue({engine::PointerPhase::Move, p});
+            if (i == frames) world_.input().queue({engine::PointerPhase::Up, p});
+            world_.step();
+        }
+        return frame_reply();
+    }
+    if (cmd == "get") {
+        GameObject* o = nullptr;
+        if (auto err = target(o)) return *err;
+        Json info;
+        info["path"] = o->path();
+        info["name"] = o->name();
+        info["active"] = o->active_self();
+        info["active_in_hierarchy"] = o->active_in_hierarchy();
+        if (auto* label = o->get<engine::Label>()) info["text"] = label->text();
+        if (auto* image = o->get<engine::Image>()) {
+            info["image"] = image->texture;
+            info["image_enabled"] = image->enabled();
+        }
+        if (auto* selectable = o->get<engine::Selectable>()) {
+            info["interactable"] = selectable->interactable;
+            info["enabled"] = selectable->enabled();
+        }
+        if (auto* slider = o->get<engine::Slider>()) info["value"] = slider->value();
+        Json children = Json::array();
+        for (size_t i = 0; i < o->child_count(); ++i) children.push_back(o->child(i)->name());
+        info["children"] = children;
+        Json components = Json::array();
+        for (auto& c : o->components()) components.push_back(c->type_name());
+        info["components"] = components;
+        auto p = tap_point_of(world_, *o);
+        info["screen_point"] = p ? point_json(*p) : Json(nullptr);
+        return Json{{"ok", true}, {"object", info}};
+    }
+    if (cmd == "find") {
+        std::optional<std::string> name, component;
+        if (args.has("name")) {
+            name = args.string("name");
+            if (!name) return error_reply(args.error);
+        } else if (args.has("component")) {
+            component = args.string("component");
+            if (!component) return error_reply(args.error);
+        } else {
+            return error_reply("find needs \"name\" or \"component\"");
+        }
+        Json paths = Json::array();
+        world_.for_each_object([&](GameObject& o) {
+            bool match = false;
+            if (name) match = o.name() == *name;
+            for (auto& c : o.components())
+                if (component && c->type_name() == *component) match = true;
+            if (match) paths.push_back(o.path());
+        });
+        return Json{{"ok", true}, {"paths", paths}};
+    }
+    if (cmd == "state") {
+        Json state = Json::object();
+        world_.for_each_object([&](GameObject& o) {
+            for (auto& c : o.components()) {
+                Json fields = Json::object();
+                c->describe_state(fields);
+                if (!fields.empty()) state[c->type_name()] = fields;
+            }
+        });
+        return Json{{"ok", true}, {"state", state}};
+    }
+    if (cmd == "prefs") {
+        Json list = Json::array();
+        for (const auto& e : world_.prefs().entries()) {
+            Json v;
+            std::visit([&](const auto& x) { v = x; }, e.value);
+            list.push_back(Json{{"key", e.key}, {"type", engine::pref_type_name(e.type())}, {"value", v}});
+        }
+        return Json{{"ok", true}, {"prefs", list}};
+    }
+    if (cmd == "set_pref") {
+        auto key = args.string("key");
+        if (!key) return error_reply(args.error);
+        auto type = args.string("type");
+        if (!type) return error_reply(args.error);
+        const Json& value = request.contains("value") ? request["value"] : Json();
+        if (*type == "int") {
+            if (!value.is_number_integer() || value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX)
+                return error_reply("\"value\" must be a whole number in the 32-bit range for type int");
+            world_.prefs().set_int(*key, static_cast<int32_t>(value.get<long long>()));
+        } else if (*type == "float") {
+            if (!value.is_number()) return error_reply("\"value\" must be a number for type float");
+            world_.prefs().set_float(*key, value.get<float>());
+        } else if (*type == "string") {
+            if (!value.is_string()) return error_reply("\"value\" must be a string for type string");
+            world_.prefs().set_string(*key, value.get<std::string>());
+        } else {
+            return error_reply("\"type\" must be \"int\", \"float\" or \"string\"");
+        }
+        return Json{{"ok", true}};
+    }
+    if (cmd == "delete_pref") {
+        auto key = args.string("key");
+        if (!key) return error_reply(args.error);
+        world_.prefs().delete_key(*key);
+        return Json{{"ok", true}};
+    }
+    if (cmd == "log") {
+        Json lines = Json::array();
+        for (auto& l : world_.log().take_new()) lines.push_back(l);
+        return Json{{"ok", true}, {"lines", lines}};
+    }
+    if (cmd == "events") {
+        Json events = Json::array();
+        for (auto& e : world_.journal().take()) events.push_back(std::move(e));
+        return Json{{"ok", true}, {"events", events}};
+    }
+    if (cmd == "screenshot") {
+        auto path = args.string("path");
+        if (!path) return error_reply(args.error);
+        if (!screenshot_) return error_reply("screenshots need the window: run without --headless");
+        std::string err = screenshot_(*path);
+        if (!err.empty()) return error_reply(err);
+        return Json{{"ok", true}, {"path", *path}};
+    }
+    if (cmd == "load") {
+        auto scene = args.string("scene");
+        if (!scene) return error_reply(args.error);
+        if (!world_.has_scene(*scene)) return error_reply("no scene named \"" + *scene + "\"");
+        world_.load_scene(*scene);
+        world_.step();  // the load happens at the end of this frame
+        Json reply = frame_reply();
+        reply["scene"] = world_.scene_name();
+        return reply;
+    }
+    if (cmd == "quit") {
+        quit_ = true;
+        return Json{{"ok", true}};
+    }
+    return error_reply("unknown command \"" + cmd + "\"");
+}
+
+}  // namespace app

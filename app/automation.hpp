@@ -1,0 +1,60 @@
+#pragma once
+// The automation protocol: one JSON object per line in, one JSON object per
+// line out. Every reply carries "ok"; a bad line gets {"ok": false, "error": ...}
+// and the session goes on. See docs/automation.md.
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/json.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+namespace app {
+
+class AutomationSession {
+public:
+    // `screenshot` is given by the windowed game; headless sessions refuse the command.
+    using ScreenshotFn = std::function<std::string(const std::string& path)>;  // returns an error or ""
+
+    explicit AutomationSession(engine::World& world, ScreenshotFn screenshot = {});
+
+    // Handles one request line and returns the reply object.
+    engine::Json handle_line(std::string_view line);
+    bool quit_requested() const { return quit_; }
+
+    // Reads requests until end of input or "quit"; writes one reply line each.
+    void run(std::istream& in, std::ostream& out);
+
+    static constexpr size_t kMaxLineBytes = 1 << 20;
+    static constexpr long kMaxFramesPerCommand = 10'000'000;
+
+private:
+    engine::Json handle(const engine::Json& request);
+    engine::Json frame_reply();
+
+    engine::World& world_;
+    ScreenshotFn screenshot_;
+    bool quit_ = false;
+};
+
+// Finds an object by path ("Canvas/Panel/#0": names joined by "/", "#i" for
+// child i) or by a unique name. Empty result with `error` set when not found.
+struct ObjectLookup {
+    engine::GameObject* object = nullptr;
+    std::string error;
+};
+ObjectLookup find_object(const engine::World& world, std::string_view path_or_name);
+
+// Where a player would tap to reach the object: the centre of its interface
+// rectangle, or the projected centre of its collider.
+std::optional<engine::Vec2> tap_point_of(engine::World& world, const engine::GameObject& object);
+
+}  // namespace app

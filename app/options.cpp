@@ -1,0 +1,92 @@
+#include "app/options.hpp"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+template <class T>
+bool parse_number(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+std::string usage_text() {
+    return "usage: alibi [options]\n"
+           "\n"
+           "  (no options)              play the game in a window\n"
+           "  --headless --automation   drive the game with JSON lines on standard input\n"
+           "  --automation              the same, driving the game in its window\n"
+           "  --headless --autoplay     let a bot play (--levels N, default 1) and print what happens\n"
+           "  --validate-content [FILE] check a level catalogue and print every problem\n"
+           "  --data-dir DIR            keep saved progress, analytics and the log in DIR\n"
+           "  --seed N                  seed the random generator (default 1)\n"
+           "  --help                    show this text\n";
+}
+
+ParsedOptions parse_options(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+    bool automation = false, autoplay = false, validate = false, help = false, levels_given = false;
+    auto fail = [&](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return std::nullopt;
+            (void)what;
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--automation") {
+            automation = true;
+        } else if (a == "--autoplay") {
+            autoplay = true;
+        } else if (a == "--validate-content") {
+            validate = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.content_file = args[++i];
+        } else if (a == "--levels") {
+            auto v = value("--levels");
+            if (!v || !parse_number(*v, o.levels) || o.levels < 1)
+                return fail("--levels needs a whole number of at least 1");
+            levels_given = true;
+        } else if (a == "--data-dir") {
+            auto v = value("--data-dir");
+            if (!v || v->empty()) return fail("--data-dir needs a folder");
+            o.data_dir = *v;
+        } else if (a == "--seed") {
+            auto v = value("--seed");
+            if (!v || !parse_number(*v, o.seed)) return fail("--seed needs a whole number from 0 to 18446744073709551615");
+            o.seed_given = true;
+        } else {
+            return fail("unknown option \"" + a + "\"");
+        }
+    }
+    if (help) {
+        o.mode = Mode::Help;
+        return parsed;
+    }
+    if (int(automation) + int(autoplay) + int(validate) > 1)
+        return fail("choose one of --automation, --autoplay and --validate-content");
+    if (levels_given && !autoplay) return fail("--levels only goes with --autoplay");
+    if (automation) {
+        o.mode = Mode::Automation;
+    } else if (autoplay) {
+        if (!o.headless) return fail("--autoplay runs without a window: add --headless");
+        o.mode = Mode::Autoplay;
+    } else if (validate) {
+        o.mode = Mode::ValidateContent;
+    } else if (o.headless) {
+        return fail("--headless needs --automation or --autoplay");
+    }
+    return parsed;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the alibi executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { Window, Automation, Autoplay, ValidateContent, Help };
+
+struct Options {
+    Mode mode = Mode::Window;
+    bool headless = false;
+    int levels = 1;
+    std::optional<std::string> data_dir;
+    std::optional<std::string> content_file;
+    uint64_t seed = 1;
+    bool seed_given = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line is usable
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& args);
+std::string usage_text();
+
+}  // namespace app

@@ -1,0 +1,430 @@
+#include "platform/prefs/sqlite_prefs.hpp"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/prefs/prefs_files.hpp"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefValue;
+using prefs_files::quoted;
+using prefs_files::with_suffix;
+using Problem = SqlitePrefs::Problem;
+
+// 'Alib' in the file header tells our stores from any other SQLite file before
+// SQLite is let near it.
+constexpr uint32_t kApplicationId = 0x416c6962;
+constexpr int kSchemaVersion = 1;
+
+// The type column is the index of the value in engine::PrefValue. Floats are
+// kept as their bit pattern: a REAL column turns -0.0 into 0 and NaN into NULL.
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs (\n"
+    "    key TEXT PRIMARY KEY NOT NULL,\n"
+    "    type INTEGER NOT NULL,\n"
+    "    value NOT NULL,\n"
+    "    CHECK ((type = 0 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)\n"
+    "        OR (type = 1 AND typeof(value) = 'integer' AND value BETWEEN 0 AND 4294967295)\n"
+    "        OR (type = 2 AND typeof(value) = 'text'))\n"
+    ") WITHOUT ROWID";
+
+SqlitePrefs::OpenResult failure(Problem problem, std::string detail) {
+    SqlitePrefs::OpenResult result;
+    result.problem = problem;
+    result.detail = std::move(detail);
+    return result;
+}
+
+// How an SQLite error on an existing file is to be understood.
+Problem problem_for(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT: return Problem::Unreadable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Problem::InUse;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return Problem::ReadOnly;
+        default: return Problem::Failed;
+    }
+}
+
+std::string describe_error(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return "it is damaged: " + text;
+    return text;
+}
+
+SqlitePrefs::OpenResult sqlite_failure(sqlite3* db, int rc) {
+    return failure(problem_for(rc), describe_error(db, rc));
+}
+
+struct StatementCloser {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using LocalStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+int prepare(sqlite3* db, const char* sql, LocalStatement& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a statement that answers with one text row, as most pragmas do.
+int query_text(sqlite3* db, const char* sql, std::string& out) {
+    LocalStatement statement;
+    int rc = prepare(db, sql, statement);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE) {
+        out.clear();
+        return SQLITE_OK;
+    }
+    if (rc != SQLITE_ROW) return rc;
+    const unsigned char* text = sqlite3_column_text(statement.get(), 0);
+    out = text ? reinterpret_cast<const char*>(text) : "";
+    return SQLITE_OK;
+}
+
+std::string column_string(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    int bytes = sqlite3_column_bytes(statement, column);
+    if (!text || bytes <= 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+}
+
+// One row of the prefs table, or nothing when it holds what no version of the
+// table allows (the CHECK above rules it out unless the file was edited).
+std::optional<PrefValue> row_value(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+        return std::nullopt;
+    }
+    sqlite3_int64 type = sqlite3_column_int64(row, 1);
+    int value_type = sqlite3_column_type(row, 2);
+    if (type == 0 && value_type == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(row, 2);
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return PrefValue(static_cast<int32_t>(v));
+    }
+    if (type == 1 && value_type == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(row, 2);
+        if (v < 0 || v > UINT32_MAX) return std::nullopt;
+        return PrefValue(std::bit_cast<float>(static_cast<uint32_t>(v)));
+    }
+    if (type == 2 && value_type == SQLITE_TEXT) return PrefValue(column_string(row, 2));
+    return std::nullopt;
+}
+
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Looks at the first bytes ourselves, so that a file that is not one of our
+// stores is turned down without SQLite reading or changing anything in it.
+std::optional<std::string> header_problem(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return "it could not be opened for reading (" + errno_text(errno) + ")";
+    unsigned char header[100];
+    size_t got = 0;
+    while (got < sizeof header) {
+        ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return "it could not be read (" + errno_text(err) + ")";
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got == 0) return std::string("the file is empty");
+    if (got < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) {
+        return std::string("it is not a database file");
+    }
+    uint32_t id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) |
+                  uint32_t{header[71]};
+    if (id != kApplicationId) return std::string("it is a database, but not an Alibi preferences file");
+    return std::nullopt;
+}
+
+void bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A null pointer would bind SQL NULL rather than an empty text. The text
+    // outlives the step, so SQLite need not copy it.
+    sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), nullptr, SQLITE_UTF8);
+}
+
+void bind_value(sqlite3_stmt* statement, int index, const PrefValue& value) {
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int64(statement, index, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int64(statement, index, std::bit_cast<uint32_t>(*f));
+    } else {
+        bind_text(statement, index, std::get<std::string>(value));
+    }
+}
+
+std::string describe_key(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+}  // namespace
+
+void SqlitePrefs::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void SqlitePrefs::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+SqlitePrefs::SqlitePrefs(Key, fs::path file, engine::MemoryPrefs cache)
+    : file_(std::move(file)), cache_(std::move(cache)) {}
+
+SqlitePrefs::~SqlitePrefs() = default;
+
+SqlitePrefs::OpenResult SqlitePrefs::open(const fs::path& file) {
+    std::error_code ec;
+    fs::file_status link = fs::symlink_status(file, ec);
+    if (link.type() == fs::file_type::not_found) return failure(Problem::Missing, "there is no file");
+    if (ec) return failure(Problem::Failed, "it could not be looked at (" + ec.message() + ")");
+    fs::file_status target = fs::status(file, ec);
+    if (target.type() == fs::file_type::not_found) {
+        return failure(Problem::Unreadable, "it is a link to a file that does not exist");
+    }
+    if (ec) return failure(Problem::Failed, "it could not be looked at (" + ec.message() + ")");
+    if (target.type() == fs::file_type::directory) return failure(Problem::Unreadable, "it is a folder, not a file");
+    if (target.type() != fs::file_type::regular) return failure(Problem::Unreadable, "it is not a regular file");
+    if (std::optional<std::string> problem = header_problem(file)) return failure(Problem::Unreadable, *problem);
+
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return open_copy_read_only(file, "the folder " + quoted(folder) + " cannot be written to (" +
+                                             errno_text(errno) + ")");
+    }
+    if (::access(file.c_str(), W_OK) != 0) {
+        return open_copy_read_only(file, "the file cannot be written to (" + errno_text(errno) + ")");
+    }
+    OpenResult result = open_in_place(file);
+    if (result.problem == Problem::ReadOnly) return open_copy_read_only(file, result.detail);
+    return result;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::open_in_place(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return sqlite_failure(raw, rc);
+
+    // Until the file has passed every check, closing must not fold the log into
+    // it: a file that is turned down is kept exactly as it was found.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(raw, 200);
+    // Holding the file's lock for the whole session keeps the read cache exact:
+    // no other connection can change the file behind it. It also means SQLite
+    // needs no shared-memory index file.
+    if ((rc = exec(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return sqlite_failure(raw, rc);
+
+    std::string check;
+    if ((rc = query_text(raw, "PRAGMA integrity_check", check)) != SQLITE_OK) return sqlite_failure(raw, rc);
+    if (check != "ok") return failure(Problem::Unreadable, "it is damaged: " + check);
+
+    std::string version_text;
+    if ((rc = query_text(raw, "PRAGMA user_version", version_text)) != SQLITE_OK) {
+        return sqlite_failure(raw, rc);
+    }
+    int version = std::atoi(version_text.c_str());
+    if (version > kSchemaVersion) {
+        return failure(Problem::NewerVersion, "it was saved by a newer version of Alibi");
+    }
+    std::string table_sql;
+    if ((rc = query_text(raw, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                         table_sql)) != SQLITE_OK) {
+        return sqlite_failure(raw, rc);
+    }
+    if (version != kSchemaVersion || table_sql != kTableSql) {
+        return failure(Problem::Unreadable, "it does not hold the table this game keeps its preferences in");
+    }
+
+    engine::MemoryPrefs cache;
+    {
+        LocalStatement rows;
+        if ((rc = prepare(raw, "SELECT key, type, value FROM prefs", rows)) != SQLITE_OK) {
+            return sqlite_failure(raw, rc);
+        }
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            std::optional<PrefValue> value = row_value(rows.get());
+            if (!value) {
+                return failure(Problem::Unreadable, "it holds a value this game cannot read, under the key " +
+                                                        describe_key(column_string(rows.get(), 0)));
+            }
+            cache.set(column_string(rows.get(), 0), std::move(*value));
+        }
+        if (rc != SQLITE_DONE) return sqlite_failure(raw, rc);
+    }
+
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        OpenResult result = failure(Problem::ReadOnly, "the file cannot be written to");
+        result.read_only_entries = cache.entries();
+        return result;
+    }
+
+    // WAL: a commit is one append to the log, and a kill at any point leaves
+    // either the old or the new value. synchronous=FULL syncs the log on every
+    // commit, so a committed value survives a power cut too, not only a kill;
+    // the game writes when a setting changes, so one sync per write is cheap.
+    std::string mode;
+    if ((rc = query_text(raw, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return sqlite_failure(raw, rc);
+    if (mode != "wal") return failure(Problem::Failed, "its log could not be switched on (mode " + mode + ")");
+    if ((rc = exec(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK) return sqlite_failure(raw, rc);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    auto store = std::make_unique<SqlitePrefs>(Key{}, file, std::move(cache));
+    const char* sql[] = {
+        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        "DELETE FROM prefs WHERE key = ?1",
+        "DELETE FROM prefs",
+    };
+    Statement* targets[] = {&store->upsert_, &store->delete_one_, &store->delete_every_};
+    for (size_t i = 0; i < std::size(sql); ++i) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v3(raw, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        targets[i]->reset(statement);
+        if (rc != SQLITE_OK) return sqlite_failure(raw, rc);
+    }
+    store->db_ = std::move(db);
+    OpenResult result;
+    result.store = std::move(store);
+    return result;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::open_copy_read_only(const fs::path& file, std::string why) {
+    // SQLite cannot read a WAL store where it may not create its side files, so
+    // the values are read from a private copy; the original is not touched.
+    std::error_code ec;
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return failure(Problem::Failed, why + ", and no temporary folder was found to read it in");
+    std::string pattern = (temp / "alibi-prefs-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        return failure(Problem::Failed, why + ", and it could not be copied to be read (" + errno_text(errno) + ")");
+    }
+    struct RemoveWhenDone {
+        fs::path folder;
+        ~RemoveWhenDone() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } scratch{fs::path(pattern)};
+
+    fs::path copy = scratch.folder / "prefs";
+    fs::copy_file(file, copy, ec);
+    fs::path wal = with_suffix(file, "-wal");
+    if (!ec && prefs_files::anything_at(wal)) fs::copy_file(wal, with_suffix(copy, "-wal"), ec);
+    if (ec) return failure(Problem::Failed, why + ", and it could not be copied to be read (" + ec.message() + ")");
+
+    OpenResult inner = open_in_place(copy);
+    if (inner.problem == Problem::None) {
+        OpenResult result = failure(Problem::ReadOnly, std::move(why));
+        result.read_only_entries = inner.store->entries();
+        return result;
+    }
+    if (inner.problem == Problem::Unreadable || inner.problem == Problem::NewerVersion) return inner;
+    return failure(Problem::Failed, why + ", and it could not be read (" + inner.detail + ")");
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::create(const fs::path& file) {
+    if (prefs_files::anything_at(file)) return failure(Problem::Failed, "a file is already there");
+
+    // The store is built under a scratch name and renamed into place once
+    // complete, so a kill part-way never leaves a half-made store behind that
+    // the next start would take for a damaged one. Scratch files only ever hold
+    // an empty store, so leftovers from an interrupted start can go.
+    fs::path scratch = with_suffix(file, ".new");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        fs::remove(with_suffix(scratch, suffix), ignored);
+    }
+    {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(scratch.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) return failure(Problem::Failed, describe_error(raw, rc));
+        std::string setup = "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                            "BEGIN; PRAGMA application_id=" +
+                            std::to_string(static_cast<int32_t>(kApplicationId)) +
+                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " + kTableSql +
+                            "; COMMIT;";
+        if ((rc = exec(raw, setup.c_str())) != SQLITE_OK) return failure(Problem::Failed, describe_error(raw, rc));
+        // Closing folds the log into the file and syncs it.
+        rc = sqlite3_close(db.release());
+        if (rc != SQLITE_OK) return failure(Problem::Failed, sqlite3_errstr(rc));
+    }
+    std::error_code ec;
+    if (!prefs_files::rename_no_replace(scratch, file, ec)) {
+        return failure(Problem::Failed, "the new file could not be put in place (" + ec.message() + ")");
+    }
+    prefs_files::sync_folder(file.parent_path());
+    return open(file);
+}
+
+void SqlitePrefs::set_int(std::string_view key, int32_t value) { put(key, PrefValue(value)); }
+
+void SqlitePrefs::set_float(std::string_view key, float value) { put(key, PrefValue(value)); }
+
+void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
+    put(key, PrefValue(std::string(value)));
+}
+
+void SqlitePrefs::put(std::string_view key, PrefValue value) {
+    // Writing what is already there would cost a disk sync for nothing.
+    if (const PrefValue* old = cache_.find(key); old && engine::pref_values_identical(*old, value)) return;
+    sqlite3_stmt* statement = upsert_.get();
+    bind_text(statement, 1, key);
+    sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
+    bind_value(statement, 3, value);
+    if (!run(statement, "the preference " + describe_key(key))) return;
+    cache_.set(key, std::move(value));
+}
+
+void SqlitePrefs::delete_key(std::string_view key) {
+    if (!cache_.has_key(key)) return;
+    bind_text(delete_one_.get(), 1, key);
+    if (run(delete_one_.get(), "the removal of the preference " + describe_key(key))) cache_.delete_key(key);
+}
+
+void SqlitePrefs::delete_all() {
+    if (cache_.empty()) return;
+    if (run(delete_every_.get(), "the removal of every preference")) cache_.delete_all();
+}
+
+void SqlitePrefs::flush() {
+    // Every write is already on disk; this only moves the log into the main
+    // file, which keeps the log small.
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+bool SqlitePrefs::run(sqlite3_stmt* statement, std::string_view what) {
+    int rc = sqlite3_step(statement);
+    std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    // A failed statement is rolled back whole, so file and cache still agree.
+    last_error_ = "Could not save " + std::string(what) + " (" + message + ").";
+    if (on_error_) on_error_(last_error_);
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "app/options.hpp"
+
+using app::Mode;
+using app::parse_options;
+
+TEST(Options, ModesAndValues) {
+    struct Case {
+        std::vector<std::string> args;
+        Mode mode;
+        bool headless;
+    } cases[] = {
+        {{}, Mode::Window, false},
+        {{"--help"}, Mode::Help, false},
+        {{"--headless", "--automation"}, Mode::Automation, true},
+        {{"--automation"}, Mode::Automation, false},
+        {{"--headless", "--autoplay", "--levels", "3"}, Mode::Autoplay, true},
+        {{"--validate-content"}, Mode::ValidateContent, false},
+        {{"--validate-content", "levels.json", "--seed", "7"}, Mode::ValidateContent, false},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_options(c.args);
+        EXPECT_EQ(parsed.error, "") << testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.options.mode, c.mode) << testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.options.headless, c.headless);
+    }
+    auto p = parse_options({"--headless", "--autoplay", "--levels", "3", "--data-dir", "/tmp/x", "--seed", "42"});
+    EXPECT_EQ(p.options.levels, 3);
+    EXPECT_EQ(p.options.data_dir, "/tmp/x");
+    EXPECT_EQ(p.options.seed, 42u);
+    EXPECT_EQ(parse_options({"--validate-content", "f.json"}).options.content_file, "f.json");
+}
+
+TEST(Options, MistakesAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"},
+        {"--headless"},
+        {"--autoplay"},
+        {"--headless", "--autoplay", "--levels", "0"},
+        {"--headless", "--autoplay", "--levels", "x"},
+        {"--headless", "--autoplay", "--levels"},
+        {"--headless", "--automation", "--levels", "2"},
+        {"--seed", "-1"},
+        {"--seed", "12abc"},
+        {"--data-dir"},
+        {"--headless", "--automation", "--autoplay"},
+    };
+    for (const auto& args : bad) EXPECT_NE(parse_options(args).error, "") << testing::PrintToString(args);
+}
