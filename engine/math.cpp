@@ -203,4 +203,24 @@ Mat4 Mat4::inverse() const {
     return r;
 }
 
+Quat slerp(Quat a, Quat b, float t) {
+    float c = dot(a, b);
+    if (c < 0) {
+        // q and -q are the same rotation; going to the nearer one takes the short way round.
+        b = {-b.x, -b.y, -b.z, -b.w};
+        c = -c;
+    }
+    float wa = 1 - t, wb = t;
+    if (c < 0.9995f) {
+        const float angle = std::acos(c);
+        const float s = std::sin(angle);
+        wa = std::sin((1 - t) * angle) / s;
+        wb = std::sin(t * angle) / s;
+    }
+    // Nearly equal rotations fall back to a plain blend; normalising covers both.
+    Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    const float len = std::sqrt(dot(q, q));
+    return len > 0 ? Quat{q.x / len, q.y / len, q.z / len, q.w / len} : a;
+}
+
 }  // namespace engine

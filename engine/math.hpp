@@ -121,6 +121,11 @@ struct Mat4 {
     Vec3 translation_part() const { return {m[3][0], m[3][1], m[3][2]}; }
 };
 
+constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+// Spherical interpolation along the shorter arc; t = 0 gives a, t = 1 gives b
+// (or -b, the same rotation). Unit quaternions in, a unit quaternion out.
+Quat slerp(Quat a, Quat b, float t);
+
 inline bool near(float a, float b, float eps = 1e-4f) { return std::fabs(a - b) <= eps; }
 inline bool near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return near(a.x, b.x, eps) && near(a.y, b.y, eps) && near(a.z, b.z, eps);

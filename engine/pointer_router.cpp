@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "engine/camera/camera.hpp"
 #include "engine/game_object.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -36,7 +38,15 @@ bool PointerRouter::is_interface_hit_at(Vec2 point) const {
     return static_cast<bool>(interface_hit_at(world_, point));
 }
 
-GameObject* PointerRouter::scene_object_at(Vec2) const { return nullptr; }
+GameObject* PointerRouter::scene_object_at(Vec2 point) const {
+    const Camera* camera = world_.main_camera();
+    if (!camera) return nullptr;
+    const auto hit = world_.physics().raycast(camera->screen_point_to_ray(point),
+                                              std::numeric_limits<float>::infinity(), pointer_layer_mask);
+    if (!hit || !hit->collider) return nullptr;
+    GameObject* target = &hit->collider->object();
+    return live(target) ? target : nullptr;
+}
 
 bool PointerRouter::press(Vec2 point) {
     if (held_) cancel_press();
@@ -94,7 +104,12 @@ void PointerRouter::cancel_press() {
 
 std::optional<Vec2> tap_point(const GameObject& object) {
     if (std::optional<Rect> r = screen_rect_of(object)) return r->center();
-    return std::nullopt;
+    const auto* collider = object.get<Collider>();
+    const Camera* camera = object.world().main_camera();
+    if (!collider || !camera) return std::nullopt;
+    const Vec3 screen = camera->world_to_screen(collider->world_center());
+    if (!(screen.z > 0)) return std::nullopt;  // behind the camera: no point on screen reaches it
+    return Vec2{screen.x, screen.y};
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/assets.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/null_audio_output.hpp"
 #include "engine/event_journal.hpp"
@@ -13,6 +14,7 @@
 #include "engine/services/debug_log.hpp"
 #include "engine/services/dispatcher.hpp"
 #include "engine/services/haptics.hpp"
+#include "engine/services/journaled.hpp"
 #include "engine/services/speech.hpp"
 
 namespace engine {
@@ -45,6 +47,11 @@ World::World(Services services, ClockMode clock, uint64_t seed)
     fill<AnalyticsService, RecordingAnalytics>(services_.analytics, owned_services_);
     fill<Mixer, Mixer>(services_.mixer, owned_services_);
     journal_ = std::make_unique<EventJournal>();
+    assets_ = std::make_unique<Assets>();
+    auto clock = [this] { return time_; };
+    journaled_speech_ = std::make_unique<JournaledSpeech>(*services_.speech, *journal_, clock);
+    journaled_haptics_ = std::make_unique<JournaledHaptics>(*services_.haptics, *journal_, clock);
+    journaled_analytics_ = std::make_unique<JournaledAnalytics>(*services_.analytics, *journal_, clock);
     physics_ = std::make_unique<Physics>();
     router_ = std::make_unique<PointerRouter>(*this);
     if (clock_mode_ == ClockMode::Fixed) null_audio_ = std::make_unique<NullAudioOutput>(*services_.mixer);
@@ -55,6 +62,10 @@ World::~World() {
     for (auto& r : roots_) destroy(r.get());
     flush_destroys();
 }
+
+SpeechService& World::speech() { return *journaled_speech_; }
+HapticsService& World::haptics() { return *journaled_haptics_; }
+AnalyticsService& World::analytics() { return *journaled_analytics_; }
 
 // --- objects ---------------------------------------------------------------
 

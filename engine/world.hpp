@@ -41,6 +41,7 @@ class HapticsService;
 class AnalyticsService;
 class EventJournal;
 class Camera;
+class Assets;
 
 enum class ClockMode {
     Fixed,  // every frame is exactly 1/60 s (headless, tests)
@@ -150,11 +151,14 @@ public:
     PrefsStore& prefs() { return *services_.prefs; }
     DebugLog& log() { return *services_.log; }
     MainThreadDispatcher& dispatcher() { return *services_.dispatcher; }
-    SpeechService& speech() { return *services_.speech; }
-    HapticsService& haptics() { return *services_.haptics; }
-    AnalyticsService& analytics() { return *services_.analytics; }
+    // These three note every outward action in the journal before passing it on.
+    SpeechService& speech();
+    HapticsService& haptics();
+    AnalyticsService& analytics();
     Mixer& mixer() { return *services_.mixer; }
     EventJournal& journal() { return *journal_; }
+    // Named textures, materials, meshes and clips; outlives every scene.
+    Assets& assets() { return *assets_; }
     DeviceSettings& device() { return device_; }
     // The active camera tagged "MainCamera", or the first active camera.
     Camera* main_camera() const;
@@ -193,6 +197,10 @@ private:
     // Fallbacks for services the caller did not give.
     std::vector<std::shared_ptr<void>> owned_services_;
     std::unique_ptr<EventJournal> journal_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<SpeechService> journaled_speech_;
+    std::unique_ptr<HapticsService> journaled_haptics_;
+    std::unique_ptr<AnalyticsService> journaled_analytics_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<PointerRouter> router_;
     std::unique_ptr<NullAudioOutput> null_audio_;

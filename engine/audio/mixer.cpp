@@ -54,7 +54,9 @@ void StreamVoice::push(const std::int16_t* samples, std::size_t count) {
     if (!samples) return;
     std::lock_guard lock(state_->mutex);
     if (state_->finished || state_->cancelled) return;
-    for (std::size_t i = 0; i < count; ++i) state_->samples.push_back(static_cast<float>(samples[i]) / 32768.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        state_->samples.push_back(static_cast<float>(samples[i]) / 32768.0f);
+    }
 }
 
 void StreamVoice::finish() {
@@ -88,7 +90,8 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, std::fu
     return voices_.back().id;
 }
 
-std::shared_ptr<StreamVoice> Mixer::open_stream(int sample_rate, float volume, std::function<void()> on_finished) {
+std::shared_ptr<StreamVoice> Mixer::open_stream(int sample_rate, float volume,
+                                                std::function<void()> on_finished) {
     if (sample_rate < 1) {
         throw std::invalid_argument("a stream voice needs a sample rate of at least 1 Hz, not " +
                                     std::to_string(sample_rate));
@@ -195,7 +198,9 @@ void Mixer::mix(float* out, std::size_t frames) {
             ++kept;
         }
         voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
-        for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i] * master_volume_, -1.0f, 1.0f);
+        for (std::size_t i = 0; i < 2 * frames; ++i) {
+            out[i] = std::clamp(out[i] * master_volume_, -1.0f, 1.0f);
+        }
     }
     for (auto& callback : ended) callback();
 }

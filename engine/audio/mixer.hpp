@@ -45,7 +45,7 @@ public:
 
     // The mixer's id for this voice (for Mixer::is_playing / stop).
     VoiceId id() const { return id_; }
-    // Appends samples at the stream's own rate (int16 full scale is 32768); ignored after finish() or cancel().
+    // Appends samples at the stream's own rate (int16 full scale 32768); ignored after finish()/cancel().
     void push(const float* samples, std::size_t count);
     void push(const std::int16_t* samples, std::size_t count);
     // No more samples will come: on_finished fires when the last one has been played.

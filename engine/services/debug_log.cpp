@@ -34,8 +34,8 @@ bool DebugLog::write(std::string_view text) {
     if (file_) {
         // Flushed per line so a crash keeps everything logged before it.
         errno = 0;
-        const bool failed = std::fputs(line.c_str(), file_.get()) == EOF || std::fputc('\n', file_.get()) == EOF ||
-                            std::fflush(file_.get()) != 0;
+        const bool failed = std::fputs(line.c_str(), file_.get()) == EOF ||
+                            std::fputc('\n', file_.get()) == EOF || std::fflush(file_.get()) != 0;
         if (failed) {
             const int err = errno;
             file_error_ = "could not write the log file " + file_path_.string() +

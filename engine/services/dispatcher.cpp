@@ -22,8 +22,8 @@ std::size_t MainThreadDispatcher::run_pending() {
     } catch (...) {
         // Put back what has not run, ahead of anything queued since.
         std::lock_guard lock(mutex_);
-        queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran) + 1),
-                      std::make_move_iterator(batch.end()));
+        const auto unrun = batch.begin() + static_cast<std::ptrdiff_t>(ran) + 1;
+        queue_.insert(queue_.begin(), std::make_move_iterator(unrun), std::make_move_iterator(batch.end()));
         throw;
     }
     return ran;

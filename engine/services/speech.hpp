@@ -13,8 +13,9 @@
 
 namespace engine {
 
-// Status values of on_init.
-constexpr int kSpeechSuccess = 0;
+
+// Status values of on_init: 1 reports success, anything else a failure.
+constexpr int kSpeechSuccess = 1;
 constexpr int kSpeechError = -1;
 // Locale values of set_locale / on_locale_changed.
 constexpr int kLocaleUsEnglish = 0;
@@ -112,7 +113,8 @@ public:
     void set_pitch(float pitch) override;
     void set_speech_rate(float rate) override;
     void speak(std::string text, std::string utterance_id) override;
-    bool is_speaking() const override;  // an utterance spoken with no done/error delivered and no stop() since
+    // True while an utterance has had neither done nor error delivered, nor a stop() since.
+    bool is_speaking() const override;
     void stop() override;
     bool is_initialised() const override;
     bool voice_data_available() const override;

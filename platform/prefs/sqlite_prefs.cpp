@@ -221,6 +221,19 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const fs::path& file) {
 }
 
 SqlitePrefs::OpenResult SqlitePrefs::open_in_place(const fs::path& file) {
+    // Reading a WAL store makes SQLite create an empty log beside it. When the
+    // file is turned down, that empty log is ours, not part of what is kept.
+    const fs::path wal = with_suffix(file, "-wal");
+    const bool had_wal = prefs_files::anything_at(wal);
+    OpenResult result = open_and_check(file);
+    if (result.problem != Problem::None && !had_wal) {
+        std::error_code ec;
+        if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0 && !ec) fs::remove(wal, ec);
+    }
+    return result;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::open_and_check(const fs::path& file) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
     Db db(raw);
@@ -331,6 +344,12 @@ SqlitePrefs::OpenResult SqlitePrefs::open_copy_read_only(const fs::path& file, s
     fs::copy_file(file, copy, ec);
     fs::path wal = with_suffix(file, "-wal");
     if (!ec && prefs_files::anything_at(wal)) fs::copy_file(wal, with_suffix(copy, "-wal"), ec);
+    // The copies are ours to write: SQLite needs that to read a WAL store.
+    for (const fs::path& copied : {copy, with_suffix(copy, "-wal")}) {
+        if (!ec && prefs_files::anything_at(copied)) {
+            fs::permissions(copied, fs::perms::owner_read | fs::perms::owner_write, ec);
+        }
+    }
     if (ec) return failure(Problem::Failed, why + ", and it could not be copied to be read (" + ec.message() + ")");
 
     OpenResult inner = open_in_place(copy);

@@ -90,6 +90,7 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
     static OpenResult open_in_place(const std::filesystem::path& file);
+    static OpenResult open_and_check(const std::filesystem::path& file);
     static OpenResult open_copy_read_only(const std::filesystem::path& file, std::string why);
 
     void put(std::string_view key, engine::PrefValue value);

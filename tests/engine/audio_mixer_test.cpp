@@ -23,7 +23,9 @@ std::shared_ptr<const AudioClip> constant_clip(double seconds, float value, int 
 
 using Samples = std::vector<float>;
 
-auto samples_are(const Samples& expected) { return ::testing::Pointwise(::testing::FloatNear(1e-6f), expected); }
+auto samples_are(const Samples& expected) {
+    return ::testing::Pointwise(::testing::FloatNear(1e-6f), expected);
+}
 
 // Mixes `frames` frames and returns the left channel (both channels carry the same mono voices).
 std::vector<float> mix_left(Mixer& mixer, std::size_t frames) {

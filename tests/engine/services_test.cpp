@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -136,7 +138,8 @@ TEST_P(SpeechAutoReply, NoticesArriveBeforeTheCallReturns) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, SpeechAutoReply,
     ::testing::Values(AutoReplyCase{RecordingSpeech::AutoReply::None, {}},
-                      AutoReplyCase{RecordingSpeech::AutoReply::Done, {"init:0", "locale:0", "start:u7", "done:u7"}},
+                      AutoReplyCase{RecordingSpeech::AutoReply::Done,
+                                    {"init:0", "locale:0", "start:u7", "done:u7"}},
                       AutoReplyCase{RecordingSpeech::AutoReply::Error,
                                     {"init:0", "locale:0", "start:u7", "error:u7"}}));
 
@@ -451,7 +454,9 @@ TEST(DebugLogThreaded, ConcurrentWritersKeepEveryLineWhole) {
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&log, t] {
-            for (int i = 0; i < kLines; ++i) log.write("writer " + std::to_string(t) + " line " + std::to_string(i));
+            for (int i = 0; i < kLines; ++i) {
+                log.write("writer " + std::to_string(t) + " line " + std::to_string(i));
+            }
         });
     }
     std::vector<std::string> taken;

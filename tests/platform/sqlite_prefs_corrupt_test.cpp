@@ -138,7 +138,7 @@ const std::vector<DamageCase>& damage_cases() {
              run_sql(real, "PRAGMA ignore_check_constraints = ON; INSERT INTO prefs VALUES ('odd', 7, x'00');");
              fs::copy_file(real, file);
          },
-         "under the key \"odd\"",
+         "CHECK constraint failed",
          {}},
         {"GarbageWithSideFiles",
          [](const fs::path& file) {

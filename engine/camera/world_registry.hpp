@@ -1,0 +1,48 @@
+#pragma once
+// A per-world list of live components of one kind (cameras, camera spots),
+// kept by their enable and disable events so that finding them costs no
+// scene walk. Worlds may run on different threads, hence the lock.
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+template <class T>
+class WorldRegistry {
+public:
+    void add(const World* world, T* item) {
+        std::lock_guard lock(mutex_);
+        auto& list = lists_[world];
+        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+    }
+    void remove(const World* world, T* item) {
+        std::lock_guard lock(mutex_);
+        auto it = lists_.find(world);
+        if (it == lists_.end()) return;
+        std::erase(it->second, item);
+        if (it->second.empty()) lists_.erase(it);  // a later world at the same address starts clean
+    }
+    // The live items in the order they were enabled.
+    std::vector<T*> list(const World* world) const {
+        std::lock_guard lock(mutex_);
+        auto it = lists_.find(world);
+        return it == lists_.end() ? std::vector<T*>{} : it->second;
+    }
+    // The most recently enabled live item, or nullptr.
+    T* last(const World* world) const {
+        std::lock_guard lock(mutex_);
+        auto it = lists_.find(world);
+        return it == lists_.end() || it->second.empty() ? nullptr : it->second.back();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<const World*, std::vector<T*>> lists_;
+};
+
+}  // namespace engine
