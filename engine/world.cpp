@@ -48,10 +48,10 @@ World::World(Services services, ClockMode clock, uint64_t seed)
     fill<Mixer, Mixer>(services_.mixer, owned_services_);
     journal_ = std::make_unique<EventJournal>();
     assets_ = std::make_unique<Assets>();
-    auto clock = [this] { return time_; };
-    journaled_speech_ = std::make_unique<JournaledSpeech>(*services_.speech, *journal_, clock);
-    journaled_haptics_ = std::make_unique<JournaledHaptics>(*services_.haptics, *journal_, clock);
-    journaled_analytics_ = std::make_unique<JournaledAnalytics>(*services_.analytics, *journal_, clock);
+    auto now = [this] { return time_; };
+    journaled_speech_ = std::make_unique<JournaledSpeech>(*services_.speech, *journal_, now);
+    journaled_haptics_ = std::make_unique<JournaledHaptics>(*services_.haptics, *journal_, now);
+    journaled_analytics_ = std::make_unique<JournaledAnalytics>(*services_.analytics, *journal_, now);
     physics_ = std::make_unique<Physics>();
     router_ = std::make_unique<PointerRouter>(*this);
     if (clock_mode_ == ClockMode::Fixed) null_audio_ = std::make_unique<NullAudioOutput>(*services_.mixer);

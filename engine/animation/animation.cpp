@@ -62,10 +62,10 @@ void Animation::settle() {
         if (!clips_.empty()) log("animation on " + object().path() + ": no default clip \"" + default_clip + "\"");
         return;
     }
-    start(static_cast<size_t>(c - clips_.data()), autoplay_time_);
+    begin_clip(static_cast<size_t>(c - clips_.data()), autoplay_time_);
 }
 
-void Animation::start(size_t index, double now) {
+void Animation::begin_clip(size_t index, double now) {
     playing_ = true;
     current_ = index;
     clip_time_ = 0;
@@ -90,7 +90,7 @@ bool Animation::play(std::string_view name) {
         log("animation on " + object().path() + ": no clip named \"" + std::string(name) + "\"");
         return false;
     }
-    start(static_cast<size_t>(c - clips_.data()), time());
+    begin_clip(static_cast<size_t>(c - clips_.data()), time());
     return true;
 }
 

@@ -82,7 +82,7 @@ protected:
 private:
     AnimationClip* find(std::string_view name);
     void settle();
-    void start(size_t index, double now);
+    void begin_clip(size_t index, double now);
 
     std::vector<AnimationClip> clips_;
     bool playing_ = false;

@@ -34,7 +34,7 @@ struct Particle {
     float size = 0.1f;
     Color color;  // start colour blended to the end colour over the particle's life
 
-    float normalized_age() const { return lifetime > 0 ? static_cast<float>(age / lifetime) : 1.0f; }
+    float normalized_age() const { return lifetime > 0 ? static_cast<float>(age / static_cast<double>(lifetime)) : 1.0f; }
 };
 
 struct ParticleSettings {
@@ -71,8 +71,8 @@ public:
     void play();
     void stop();
     void clear();
-    bool is_playing() const { return emitting_ || !particles_.empty(); }
-    bool is_emitting() const { return emitting_; }
+    bool is_playing() const { return is_emitting() || !particles_.empty(); }
+    bool is_emitting() const { return emitting_ || autoplay_pending_; }
     size_t particle_count() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
     // Seconds into the current emission cycle.

@@ -13,7 +13,6 @@
 
 namespace engine {
 
-
 // Status values of on_init: 1 reports success, anything else a failure.
 constexpr int kSpeechSuccess = 1;
 constexpr int kSpeechError = -1;

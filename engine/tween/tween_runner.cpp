@@ -7,7 +7,7 @@
 
 namespace engine {
 
-uint64_t TweenRunner::start(TweenSettings settings, std::function<void()> on_complete) {
+uint64_t TweenRunner::run(TweenSettings settings, std::function<void()> on_complete) {
     std::erase_if(moves_, [&](const Move& m) {
         return m.track.settings.property == settings.property && (m.track.settings.axes & settings.axes) != 0;
     });

@@ -21,7 +21,7 @@ public:
 
     // Starts a move at once and returns its id. A running move of the same
     // property on any of the same axes is dropped: the newest move owns them.
-    uint64_t start(TweenSettings settings, std::function<void()> on_complete);
+    uint64_t run(TweenSettings settings, std::function<void()> on_complete);
     // Stops the move where it is, without its callback. False if it was not running.
     bool kill(uint64_t id);
     bool is_running(uint64_t id) const;

@@ -42,9 +42,9 @@ Vec3 TweenTrack::end_value() const {
 
 Vec3 TweenTrack::value_at(double elapsed) const {
     const Vec3 from = start_value();
-    const double t = elapsed - settings.delay;
+    const double t = elapsed - static_cast<double>(settings.delay);
     if (t <= 0) return from;
-    const double duration = settings.duration;
+    const auto duration = static_cast<double>(settings.duration);
     if (duration <= 0) return end_value();
     double cycle = std::floor(t / duration);
     double frac = t / duration - cycle;
@@ -93,7 +93,7 @@ bool TweenTrack::advance(GameObject& target, double now, bool running) {
         complete_ = true;
         return true;
     }
-    if (elapsed_ >= settings.delay) write(target, value_at(elapsed_));
+    if (elapsed_ >= static_cast<double>(settings.delay)) write(target, value_at(elapsed_));
     return false;
 }
 

@@ -112,7 +112,7 @@ TweenHandle start_move(GameObject& object, TweenSettings settings, std::function
     if (!runner) runner = object.add<TweenRunner>();
     settings.id.clear();
     settings.autoplay = false;
-    const uint64_t id = runner->start(std::move(settings), std::move(on_complete));
+    const uint64_t id = runner->run(std::move(settings), std::move(on_complete));
     return {runner, id};
 }
 

@@ -111,26 +111,29 @@ std::string column_string(sqlite3_stmt* statement, int column) {
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
 }
 
-// One row of the prefs table, or nothing when it holds what no version of the
-// table allows (the CHECK above rules it out unless the file was edited).
-std::optional<PrefValue> row_value(sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
-        return std::nullopt;
+// Reads one row of the prefs table; false when it holds what the table does
+// not allow (integrity_check already refuses such rows; this keeps a row that
+// slipped past it from becoming a wrong value).
+bool read_row(sqlite3_stmt* row, PrefValue& out) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) return false;
+    const sqlite3_int64 type = sqlite3_column_int64(row, 1);
+    const int value_type = sqlite3_column_type(row, 2);
+    if (type == 2) {
+        if (value_type != SQLITE_TEXT) return false;
+        out = column_string(row, 2);
+        return true;
     }
-    sqlite3_int64 type = sqlite3_column_int64(row, 1);
-    int value_type = sqlite3_column_type(row, 2);
-    if (type == 0 && value_type == SQLITE_INTEGER) {
-        sqlite3_int64 v = sqlite3_column_int64(row, 2);
-        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-        return PrefValue(static_cast<int32_t>(v));
+    if (value_type != SQLITE_INTEGER) return false;
+    const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+    if (type == 0 && v >= INT32_MIN && v <= INT32_MAX) {
+        out = static_cast<int32_t>(v);
+        return true;
     }
-    if (type == 1 && value_type == SQLITE_INTEGER) {
-        sqlite3_int64 v = sqlite3_column_int64(row, 2);
-        if (v < 0 || v > UINT32_MAX) return std::nullopt;
-        return PrefValue(std::bit_cast<float>(static_cast<uint32_t>(v)));
+    if (type == 1 && v >= 0 && v <= UINT32_MAX) {
+        out = std::bit_cast<float>(static_cast<uint32_t>(v));
+        return true;
     }
-    if (type == 2 && value_type == SQLITE_TEXT) return PrefValue(column_string(row, 2));
-    return std::nullopt;
+    return false;
 }
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
@@ -276,12 +279,12 @@ SqlitePrefs::OpenResult SqlitePrefs::open_and_check(const fs::path& file) {
             return sqlite_failure(raw, rc);
         }
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-            std::optional<PrefValue> value = row_value(rows.get());
-            if (!value) {
+            PrefValue value;
+            if (!read_row(rows.get(), value)) {
                 return failure(Problem::Unreadable, "it holds a value this game cannot read, under the key " +
                                                         describe_key(column_string(rows.get(), 0)));
             }
-            cache.set(column_string(rows.get(), 0), std::move(*value));
+            cache.set(column_string(rows.get(), 0), std::move(value));
         }
         if (rc != SQLITE_DONE) return sqlite_failure(raw, rc);
     }

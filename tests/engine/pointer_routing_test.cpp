@@ -475,11 +475,11 @@ TEST_F(UiWorld, HandlersMayChangeTheObjectTheyAreTold) {
     camera();
     PointerLog* first = box("target");
     GameObject& target = first->object();
-    auto* second = target.add<PointerLog>(&scene, "second");
+    target.add<PointerLog>(&scene, "second");
     auto* disabled = target.add<PointerLog>(&scene, "disabled");
     disabled->set_enabled(false);
 
-    // Components added by a handler hear from the next press on.
+    // A component added by a handler hears only the notices after that one.
     first->on_down = [&] {
         target.add<PointerLog>(&scene, "added");
         first->on_down = nullptr;
@@ -496,7 +496,6 @@ TEST_F(UiWorld, HandlersMayChangeTheObjectTheyAreTold) {
     world.step();
     EXPECT_EQ(scene, Names{"target:down"});
     EXPECT_EQ(world.find("target"), nullptr);
-    (void)second;
 }
 
 TEST_F(UiWorld, DeactivatingInThePressSilencesTheRest) {

@@ -62,6 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DataDirCase{"EmptyXdgIgnored", std::nullopt, "", "/home/ada", "/home/ada/.local/share/alibi"},
                     DataDirCase{"HomeWhenNoXdg", std::nullopt, nullptr, "/home/ada",
                                 "/home/ada/.local/share/alibi"}),
-    [](const testing::TestParamInfo<DataDirCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DataDirCase>& param) { return param.param.name; });
 
 }  // namespace

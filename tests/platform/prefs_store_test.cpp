@@ -250,7 +250,7 @@ TEST_P(PrefsStoreReopened, SameResultWhereverTheSessionEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, PrefsStoreReopened, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<PrefsCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<PrefsCase>& param) { return param.param.name; });
 
 std::string case_name(const testing::TestParamInfo<PrefsStoreBehaviour::ParamType>& info) {
     const auto& [kind, c] = info.param;

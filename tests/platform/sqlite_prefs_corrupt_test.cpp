@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -120,6 +120,29 @@ const std::vector<DamageCase>& damage_cases() {
          },
          "damaged",
          {}},
+        {"DamagedStoreWithItsLog",
+         [](const fs::path& file) {
+             // A store whose latest write is still in its log, copied while open;
+             // folding that log in on close would change the file before it is kept.
+             ScratchDir source;
+             fs::path real = make_real_store(source.path(), 300);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(real.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "PRAGMA wal_autocheckpoint = 0; "
+                                    "UPDATE prefs SET value = 'changed' WHERE key = 'key1';",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             std::string bytes = read_bytes(real);
+             std::string wal = read_bytes(with_suffix(real, "-wal"));
+             sqlite3_close(db);
+             ASSERT_GT(wal.size(), 0u);
+             bytes.replace(bytes.size() - 4096, 4096, std::string(4096, '\xa5'));
+             write_bytes(file, bytes);
+             write_bytes(with_suffix(file, "-wal"), wal);
+         },
+         "damaged",
+         {"-wal"}},
         {"OtherProgramsDatabase",
          [](const fs::path& file) { run_sql(file, "CREATE TABLE scores (name TEXT, points INTEGER);"); },
          "not an Alibi preferences file",
@@ -152,6 +175,21 @@ const std::vector<DamageCase>& damage_cases() {
     return table;
 }
 
+// prefs.sqlite3.unreadable-YYYYMMDD-HHMMSS, then -N when that name was taken.
+bool is_kept_aside_name(const std::string& name) {
+    const std::string prefix = "prefs.sqlite3.unreadable-";
+    const std::string shape = "dddddddd-dddddd";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+    }
+    std::string rest = name.substr(prefix.size() + shape.size());
+    if (rest.empty()) return true;
+    return rest.size() > 1 && rest[0] == '-' &&
+           rest.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
 class DamagedStore : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedStore, IsKeptAsideUntouchedAndAFreshStoreStarts) {
@@ -171,9 +209,7 @@ TEST_P(DamagedStore, IsKeptAsideUntouchedAndAFreshStoreStarts) {
     const fs::path& kept = opened.kept_aside[0];
     const std::string& notice = opened.notices[0];
     EXPECT_EQ(kept.parent_path(), dir.path());
-    EXPECT_TRUE(std::regex_match(kept.filename().string(),
-                                 std::regex(R"(prefs\.sqlite3\.unreadable-\d{8}-\d{6}(-\d+)?)")))
-        << kept;
+    EXPECT_TRUE(is_kept_aside_name(kept.filename().string())) << kept;
     EXPECT_NE(notice.find("\"" + kept.string() + "\""), std::string::npos) << notice;
     EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
     EXPECT_EQ(describe_tree(kept), before);
@@ -193,7 +229,7 @@ TEST_P(DamagedStore, IsKeptAsideUntouchedAndAFreshStoreStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, DamagedStore, testing::ValuesIn(damage_cases()),
-                         [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
 
 TEST(DamagedStoreAgain, EachDamagedFileGetsItsOwnName) {
     ScratchDir dir;
@@ -441,7 +477,7 @@ TEST_P(ReadOnlyDataFolder, GameRunsOnWithoutSavingAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, ReadOnlyDataFolder, testing::ValuesIn(read_only_cases()),
-                         [](const testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ReadOnlyCase>& param) { return param.param.name; });
 
 TEST(StoreInUse, SecondOpenRunsInMemoryAndLeavesTheFileAlone) {
     ScratchDir dir;
