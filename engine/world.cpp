@@ -171,8 +171,8 @@ bool before_in_events(const Component* a, const Component* b) {
 void World::register_component(Component* c) {
     c->seq_ = next_component_seq_++;
     c->order_ = c->execution_order();
-    auto pos = std::upper_bound(components_.begin(), components_.end(), c, before_in_events);
-    components_.insert(pos, c);
+    // Joins the event-order list at the next update step, never in the middle of one.
+    added_.push_back(c);
     if (c->wants_animate()) animated_.push_back(c);
     if (batch_depth_ > 0) {
         batch_.emplace_back(c);
@@ -367,7 +367,16 @@ void World::run_starts() {
     }
 }
 
+void World::merge_added() {
+    if (added_.empty()) return;
+    std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
+    for (Component* c : added_)
+        components_.insert(std::upper_bound(components_.begin(), components_.end(), c, before_in_events), c);
+    added_.clear();
+}
+
 void World::run_updates(bool late) {
+    merge_added();
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -411,6 +420,7 @@ void World::flush_destroys() {
     }
     if (graveyard.empty()) return;
     std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(animated_, [](const Component* c) { return c->destroyed_; });
     graveyard.clear();
 }
@@ -449,6 +459,7 @@ std::unique_ptr<GameObject> World::detach(GameObject& object) {
 }
 
 void World::notify_pause(bool paused) {
+    merge_added();
     std::vector<Ref<Component>> all;
     for (Component* c : components_)
         if (!c->destroyed_) all.emplace_back(c);

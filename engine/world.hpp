@@ -185,6 +185,7 @@ private:
     void apply_enabled_change(Component& c);
     void deliver_input();
     void run_starts();
+    void merge_added();
     void run_updates(bool late);
     void run_animation(float dt);
     void end_of_frame();
@@ -220,6 +221,7 @@ private:
     uint64_t next_component_seq_ = 1;
     // Every live component in event order (execution_order, then creation).
     std::vector<Component*> components_;
+    std::vector<Component*> added_;  // registered since the last update step
     std::vector<Component*> animated_;
     std::vector<Ref<Component>> pending_start_;
     int batch_depth_ = 0;

@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-float clip_speed(const AnimationClip& c) { return std::max(c.speed, 0.0f); }
+float clip_speed(const AnimationClip& c) {
+    return std::max(c.speed, 0.0f);
+}
 }  // namespace
 
 Animation::Animation(const Animation& other)
@@ -41,7 +43,9 @@ const AnimationClip* Animation::clip(std::string_view name) const {
     return nullptr;
 }
 
-bool Animation::has_clip(std::string_view name) const { return clip(name) != nullptr; }
+bool Animation::has_clip(std::string_view name) const {
+    return clip(name) != nullptr;
+}
 
 void Animation::on_enable() {
     if (!play_automatically) return;
@@ -59,7 +63,8 @@ void Animation::settle() {
     autoplay_pending_ = false;
     const AnimationClip* c = clip(default_clip);
     if (!c) {
-        if (!clips_.empty()) log("animation on " + object().path() + ": no default clip \"" + default_clip + "\"");
+        if (!clips_.empty())
+            log("animation on " + object().path() + ": no default clip \"" + default_clip + "\"");
         return;
     }
     begin_clip(static_cast<size_t>(c - clips_.data()), autoplay_time_);
@@ -109,7 +114,9 @@ bool Animation::is_playing() const {
     return playing_;
 }
 
-bool Animation::is_playing(std::string_view name) const { return current_clip() == name && !name.empty(); }
+bool Animation::is_playing(std::string_view name) const {
+    return current_clip() == name && !name.empty();
+}
 
 std::string Animation::current_clip() const {
     if (autoplay_pending_) return has_clip(default_clip) ? default_clip : std::string();
@@ -122,7 +129,8 @@ void Animation::set_speed(std::string_view name, float k) {
         c->speed = k;
         return;
     }
-    log("animation on " + object().path() + ": no clip named \"" + std::string(name) + "\" to set the speed of");
+    log("animation on " + object().path() + ": no clip named \"" + std::string(name) +
+        "\" to set the speed of");
 }
 
 float Animation::speed(std::string_view name) const {

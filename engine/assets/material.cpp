@@ -2,7 +2,8 @@
 
 namespace engine {
 
-Material::Material(std::string name, std::string shader_name) : shader(std::move(shader_name)), name_(std::move(name)) {}
+Material::Material(std::string name, std::string shader_name)
+    : shader(std::move(shader_name)), name_(std::move(name)) {}
 
 std::shared_ptr<Material> Material::make(std::string name, std::string shader_name) {
     return std::make_shared<Material>(std::move(name), std::move(shader_name));
@@ -34,14 +35,18 @@ std::shared_ptr<Texture> Material::texture(std::string_view property) const {
     return s ? s->texture : nullptr;
 }
 
-void Material::set_texture_offset(std::string_view property, Vec2 offset) { slot_for(property).offset = offset; }
+void Material::set_texture_offset(std::string_view property, Vec2 offset) {
+    slot_for(property).offset = offset;
+}
 
 Vec2 Material::texture_offset(std::string_view property) const {
     const TextureSlot* s = slot(property);
     return s ? s->offset : Vec2{0, 0};
 }
 
-void Material::set_texture_scale(std::string_view property, Vec2 scale) { slot_for(property).scale = scale; }
+void Material::set_texture_scale(std::string_view property, Vec2 scale) {
+    slot_for(property).scale = scale;
+}
 
 Vec2 Material::texture_scale(std::string_view property) const {
     const TextureSlot* s = slot(property);
@@ -61,7 +66,9 @@ Color Material::color(std::string_view property) const {
     return it == colors_.end() ? Color{} : it->second;
 }
 
-bool Material::has_color(std::string_view property) const { return colors_.find(property) != colors_.end(); }
+bool Material::has_color(std::string_view property) const {
+    return colors_.find(property) != colors_.end();
+}
 
 void Material::set_float(std::string_view property, float value) {
     auto it = floats_.find(property);

@@ -16,15 +16,17 @@ std::string Mesh::problem() const {
         return std::string("mesh has ") + std::to_string(count) + " " + what + " for " + std::to_string(n) +
                " positions";
     };
-    for (const std::string& p : {per_vertex(normals.size(), "normals"), per_vertex(uvs.size(), "texture coordinates"),
-                                 per_vertex(colors.size(), "colours")})
+    for (const std::string& p :
+         {per_vertex(normals.size(), "normals"), per_vertex(uvs.size(), "texture coordinates"),
+          per_vertex(colors.size(), "colours")})
         if (!p.empty()) return p;
     if (indices.size() % 3 != 0)
-        return "mesh has " + std::to_string(indices.size()) + " indices, which is not a whole number of triangles";
+        return "mesh has " + std::to_string(indices.size()) +
+               " indices, which is not a whole number of triangles";
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] >= n)
-            return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + " but the mesh has only " +
-                   std::to_string(n) + " positions";
+            return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) +
+                   " but the mesh has only " + std::to_string(n) + " positions";
     for (size_t i = 0; i < submeshes.size(); ++i) {
         const Submesh& s = submeshes[i];
         if (static_cast<size_t>(s.first_index) + s.index_count > indices.size() || s.index_count % 3 != 0)

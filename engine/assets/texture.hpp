@@ -23,7 +23,8 @@ class Texture {
 public:
     // A negative size reads as 0. Every pixel starts as `fill`.
     Texture(std::string name, int width, int height, Rgba8 fill = {0, 0, 0, 255});
-    static std::shared_ptr<Texture> make(std::string name, int width, int height, Rgba8 fill = {0, 0, 0, 255});
+    static std::shared_ptr<Texture> make(std::string name, int width, int height,
+                                         Rgba8 fill = {0, 0, 0, 255});
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }

@@ -50,7 +50,9 @@ void AudioSource::stop() {
     one_shots_.clear();
 }
 
-bool AudioSource::is_playing() const { return voice_ != kNoVoice && world().mixer().is_playing(voice_); }
+bool AudioSource::is_playing() const {
+    return voice_ != kNoVoice && world().mixer().is_playing(voice_);
+}
 
 size_t AudioSource::voices_playing() const {
     const Mixer& mixer = world().mixer();

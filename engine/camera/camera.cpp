@@ -23,15 +23,22 @@ Vec2 projection_scale(const Camera& camera) {
 
 }  // namespace
 
-void Camera::on_enable() { live_cameras().add(&world(), this); }
-
-void Camera::on_disable() { live_cameras().remove(&world(), this); }
-
-Mat4 Camera::view_matrix() const {
-    return Mat4::rotation(object().world_rotation().conjugate()) * Mat4::translation(-object().world_position());
+void Camera::on_enable() {
+    live_cameras().add(&world(), this);
 }
 
-Mat4 Camera::projection_matrix() const { return Mat4::perspective(field_of_view, aspect(), near_plane, far_plane); }
+void Camera::on_disable() {
+    live_cameras().remove(&world(), this);
+}
+
+Mat4 Camera::view_matrix() const {
+    return Mat4::rotation(object().world_rotation().conjugate()) *
+           Mat4::translation(-object().world_position());
+}
+
+Mat4 Camera::projection_matrix() const {
+    return Mat4::perspective(field_of_view, aspect(), near_plane, far_plane);
+}
 
 Vec3 Camera::world_to_screen(Vec3 world) const {
     const Vec3 v = object().world_rotation().conjugate().rotate(world - object().world_position());
@@ -65,7 +72,8 @@ Camera* World::main_camera() const {
         if (!c->active_and_enabled()) continue;
         // "First" is creation order, whatever order they were enabled in.
         if (!first || c->event_order_key() < first->event_order_key()) first = c;
-        if (c->object().tag() == "MainCamera" && (!tagged || c->event_order_key() < tagged->event_order_key()))
+        if (c->object().tag() == "MainCamera" &&
+            (!tagged || c->event_order_key() < tagged->event_order_key()))
             tagged = c;
     }
     return tagged ? tagged : first;

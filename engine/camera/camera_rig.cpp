@@ -24,7 +24,9 @@ std::atomic<uint64_t> next_spot_stamp{1};
 constexpr double kBlendEndTolerance = 1e-6;
 
 // Smooth ease in-out: starts and ends at rest.
-float ease_in_out(float t) { return t * t * (3.0f - 2.0f * t); }
+float ease_in_out(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ void CameraSpot::on_enable() {
     live_spots().add(&world(), this);
 }
 
-void CameraSpot::on_disable() { live_spots().remove(&world(), this); }
+void CameraSpot::on_disable() {
+    live_spots().remove(&world(), this);
+}
 
 CameraSpot* CameraRig::winning_spot(const World& world) {
     CameraSpot* best = nullptr;

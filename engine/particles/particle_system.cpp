@@ -86,7 +86,8 @@ void ParticleSystem::begin(double now) {
 
 void ParticleSystem::emit(int count) {
     if (count <= 0) return;
-    const size_t room = settings.max_particles > particles_.size() ? settings.max_particles - particles_.size() : 0;
+    const size_t room =
+        settings.max_particles > particles_.size() ? settings.max_particles - particles_.size() : 0;
     const size_t n = std::min(room, static_cast<size_t>(count));
     if (n == 0) return;
     const Mat4 to_world = object().world_matrix();
@@ -119,9 +120,8 @@ void ParticleSystem::simulate(double step) {
         p.color = mix(settings.start_color, settings.end_color, std::clamp(p.normalized_age(), 0.0f, 1.0f));
     }
     // Within the tolerance a particle counts as expired, so lifetimes end on their frame.
-    std::erase_if(particles_, [](const Particle& p) {
-        return p.age + kEndTolerance >= static_cast<double>(p.lifetime);
-    });
+    std::erase_if(particles_,
+                  [](const Particle& p) { return p.age + kEndTolerance >= static_cast<double>(p.lifetime); });
 }
 
 void ParticleSystem::animate(float /*dt*/) {

@@ -27,14 +27,16 @@
 namespace engine {
 
 struct Particle {
-    Vec3 position;  // in the effect object's local space, or the world's with world_space
-    Vec3 velocity;  // units per second, same space
+    Vec3 position;   // in the effect object's local space, or the world's with world_space
+    Vec3 velocity;   // units per second, same space
     double age = 0;  // seconds; double so that lifetimes end on their exact frame
     float lifetime = 1;
     float size = 0.1f;
     Color color;  // start colour blended to the end colour over the particle's life
 
-    float normalized_age() const { return lifetime > 0 ? static_cast<float>(age / static_cast<double>(lifetime)) : 1.0f; }
+    float normalized_age() const {
+        return lifetime > 0 ? static_cast<float>(age / static_cast<double>(lifetime)) : 1.0f;
+    }
 };
 
 struct ParticleSettings {
@@ -53,9 +55,9 @@ struct ParticleSettings {
     Color end_color{1, 1, 1, 1};
     Vec3 gravity{0, 0, 0};  // acceleration, units per second squared
     Vec3 direction{0, 1, 0};
-    float cone_angle = 25.0f;    // degrees around direction; 180 emits every way
-    float emit_radius = 0.0f;    // particles start within this sphere around the origin
-    bool world_space = false;    // particles stay where they were emitted when the object moves
+    float cone_angle = 25.0f;  // degrees around direction; 180 emits every way
+    float emit_radius = 0.0f;  // particles start within this sphere around the origin
+    bool world_space = false;  // particles stay where they were emitted when the object moves
     size_t max_particles = 1000;
 };
 

@@ -13,7 +13,9 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float triple(Vec3 a, Vec3 b, Vec3 c) { return dot(a, cross(b, c)); }
+float triple(Vec3 a, Vec3 b, Vec3 c) {
+    return dot(a, cross(b, c));
+}
 
 // Rows of the inverse of the matrix whose columns are the half edges: u_k = row[k] . (p - centre).
 struct BoxFrame {
@@ -234,21 +236,29 @@ std::optional<RaycastHit> raycast(const WorldSphere& s, const Ray& ray, float ma
 
 // --- components ------------------------------------------------------------------
 
-void Collider::on_enable() { world().physics().add(this); }
+void Collider::on_enable() {
+    world().physics().add(this);
+}
 
-void Collider::on_disable() { world().physics().remove(this); }
+void Collider::on_disable() {
+    world().physics().remove(this);
+}
 
-Vec3 Collider::world_center() const { return object().world_matrix().transform_point(center); }
+Vec3 Collider::world_center() const {
+    return object().world_matrix().transform_point(center);
+}
 
 std::optional<RaycastHit> Collider::raycast(const Ray& ray, float max_distance) {
     const WorldShape shape = world_shape();
-    std::optional<RaycastHit> hit = std::visit([&](const auto& s) { return engine::raycast(s, ray, max_distance); },
-                                               shape);
+    std::optional<RaycastHit> hit =
+        std::visit([&](const auto& s) { return engine::raycast(s, ray, max_distance); }, shape);
     if (hit) hit->collider = this;
     return hit;
 }
 
-bool Collider::overlaps(const Collider& other) const { return engine::overlaps(world_shape(), other.world_shape()); }
+bool Collider::overlaps(const Collider& other) const {
+    return engine::overlaps(world_shape(), other.world_shape());
+}
 
 WorldBox BoxCollider::world_box() const {
     const Mat4 m = object().world_matrix();

@@ -59,7 +59,8 @@ public:
     Vec3 world_center() const;
 
     // The hit, if any, names this collider.
-    std::optional<RaycastHit> raycast(const Ray& ray, float max_distance = std::numeric_limits<float>::infinity());
+    std::optional<RaycastHit> raycast(const Ray& ray,
+                                      float max_distance = std::numeric_limits<float>::infinity());
     bool overlaps(const Collider& other) const;
 
     // Whether this collider is in its world's physics now (active and enabled).

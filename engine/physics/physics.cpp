@@ -76,19 +76,21 @@ void Physics::step_triggers() {
             Collider* other = entries[j].collider;
             if (j == i || &other->object() == &trigger->object()) continue;
             if (other->is_trigger && j < i) continue;  // that pair was taken with the earlier trigger
-            if (overlaps(entries[i].shape, entries[j].shape)) now.push_back({Ref<Collider>(trigger), Ref<Collider>(other)});
+            if (overlaps(entries[i].shape, entries[j].shape))
+                now.push_back({Ref<Collider>(trigger), Ref<Collider>(other)});
         }
     }
 
     std::vector<Pair> ended, began, kept;
     for (const Pair& p : touching_) {
-        const bool still = std::any_of(now.begin(), now.end(),
-                                       [&](const Pair& n) { return p.same_as(n.trigger.get(), n.other.get()); });
+        const bool still = std::any_of(
+            now.begin(), now.end(), [&](const Pair& n) { return p.same_as(n.trigger.get(), n.other.get()); });
         (still ? kept : ended).push_back(p);
     }
     for (const Pair& n : now) {
-        const bool known = std::any_of(touching_.begin(), touching_.end(),
-                                       [&](const Pair& p) { return p.same_as(n.trigger.get(), n.other.get()); });
+        const bool known = std::any_of(touching_.begin(), touching_.end(), [&](const Pair& p) {
+            return p.same_as(n.trigger.get(), n.other.get());
+        });
         if (!known) began.push_back(n);
     }
     touching_ = std::move(kept);

@@ -46,7 +46,9 @@ struct RaycastHit {
 
 constexpr uint32_t kAllLayers = 0xffffffffu;
 // Layers are 0..31; anything else is in no mask.
-constexpr uint32_t layer_bit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+constexpr uint32_t layer_bit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
 
 class Physics {
 public:
@@ -66,7 +68,8 @@ public:
     // mask, triggers included; a tie goes to the earlier registered. The
     // direction need not be unit length; distances are in world units. A ray
     // that starts inside a collider hits it at distance 0.
-    std::optional<RaycastHit> raycast(const Ray& ray, float max_distance = std::numeric_limits<float>::infinity(),
+    std::optional<RaycastHit> raycast(const Ray& ray,
+                                      float max_distance = std::numeric_limits<float>::infinity(),
                                       uint32_t layer_mask = kAllLayers) const;
 
     // The frame's trigger step: sends enter / exit notices for pairs that began or ended.

@@ -8,7 +8,8 @@ namespace engine {
 Tween::Tween(TweenSettings settings, std::function<void()> on_complete_fn)
     : on_complete(std::move(on_complete_fn)), track_(std::move(settings)) {}
 
-Tween::Tween(const Tween& other) : Component(other), on_complete(other.on_complete), track_(other.track_.settings) {}
+Tween::Tween(const Tween& other)
+    : Component(other), on_complete(other.on_complete), track_(other.track_.settings) {}
 
 void Tween::on_enable() {
     if (enabled_once_) return;
@@ -49,7 +50,9 @@ void Tween::complete() {
     if (track_.complete(object())) finish();
 }
 
-bool Tween::is_playing() const { return autoplay_pending_ || track_.is_playing(); }
+bool Tween::is_playing() const {
+    return autoplay_pending_ || track_.is_playing();
+}
 
 void Tween::animate(float /*dt*/) {
     settle();

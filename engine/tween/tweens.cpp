@@ -36,7 +36,9 @@ int for_world(World& world, std::string_view id, Fn fn) {
 }
 }  // namespace
 
-std::vector<Tween*> Tweens::on(const GameObject& object) { return object.get_all<Tween>(); }
+std::vector<Tween*> Tweens::on(const GameObject& object) {
+    return object.get_all<Tween>();
+}
 
 std::vector<Tween*> Tweens::find(const GameObject& object, std::string_view id) {
     std::vector<Tween*> out;

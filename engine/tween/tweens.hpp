@@ -1,7 +1,7 @@
 #pragma once
 // Driving tweens by object and id, and the simple timed moves.
 //
-//   Tweens::restart(*suspect, "walk");           // every Tween "walk" on the object
+//   Tweens::restart(*witness, "walk");           // every Tween "walk" on the object
 //   Tweens::rewind(*door);                        // every Tween on the object
 //   auto h = move_local_z(*drawer, 0.4f, 0.5f, Ease::OutCubic);
 //   h.kill();

@@ -36,7 +36,9 @@ protected:
         anim->add_clip(open);
         anim->add_clip(clip("close", 0.5f));
         anim->add_clip(clip("idle", 2.0f, true));
-        anim->on_clip_end = [this](const std::string& name) { ended.push_back(name + "@" + std::to_string(world.frame_count())); };
+        anim->on_clip_end = [this](const std::string& name) {
+            ended.push_back(name + "@" + std::to_string(world.frame_count()));
+        };
     }
 
     // Frames stepped until the player stops, or -1 if it is still playing after `limit`.

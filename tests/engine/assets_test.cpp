@@ -8,6 +8,7 @@
 #include "engine/world.hpp"
 
 using engine::Assets;
+using engine::GameObject;
 using engine::Material;
 using engine::Mesh;
 using engine::MeshRenderer;
@@ -48,7 +49,8 @@ TEST(Materials, ChangesShowOnEveryRendererSharingTheMaterial) {
     EXPECT_EQ(right->material()->texture("_MainTex"), wood);
 
     GameObject* copy = world.instantiate(left->object());
-    EXPECT_EQ(copy->get<MeshRenderer>()->material(), left->material()) << "copies draw with the same material";
+    EXPECT_EQ(copy->get<MeshRenderer>()->material(), left->material())
+        << "copies draw with the same material";
 }
 
 TEST(Materials, AbsentPropertiesReadAsDefaultsAndCopiesAreSeparate) {
@@ -126,8 +128,16 @@ TEST(Meshes, ProblemsAreFoundAndNamed) {
         {"index out of range", [](Mesh& m) { m.indices[4] = 9; }, "index 4"},
         {"partial triangle", [](Mesh& m) { m.indices.push_back(0); }, "whole number of triangles"},
         {"too few uvs", [](Mesh& m) { m.uvs.pop_back(); }, "texture coordinates"},
-        {"too many normals", [](Mesh& m) { m.normals.assign(5, Vec3{0, 0, 1}); }, "normals"},
-        {"submesh past the end", [](Mesh& m) { m.submeshes = {{3, 6}}; }, "submesh 0"},
+        {"too many normals",
+         [](Mesh& m) {
+             m.normals.assign(5, Vec3{0, 0, 1});
+         },
+         "normals"},
+        {"submesh past the end",
+         [](Mesh& m) {
+             m.submeshes = {{3, 6}};
+         },
+         "submesh 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,7 +153,8 @@ TEST(Meshes, NormalsBoundsAndDrawRanges) {
     m->recalculate_normals();
     EXPECT_GT(m->revision(), before);
     ASSERT_EQ(m->normals.size(), 4u);
-    for (const Vec3& n : m->normals) EXPECT_TRUE(engine::near(n, Vec3{0, 0, 1})) << n.x << " " << n.y << " " << n.z;
+    for (const Vec3& n : m->normals)
+        EXPECT_TRUE(engine::near(n, Vec3{0, 0, 1})) << n.x << " " << n.y << " " << n.z;
     EXPECT_EQ(m->bounds_min(), (Vec3{0, 0, 0}));
     EXPECT_EQ(m->bounds_max(), (Vec3{1, 1, 0}));
     ASSERT_EQ(m->draw_ranges().size(), 1u);

@@ -47,8 +47,8 @@ TEST(Camera, WorldScreenWorldRoundTripsAndRaysPassThroughThePoint) {
         const Quat rot = cam->object().world_rotation();
         const Mat4 view_projection = cam->projection_matrix() * cam->view_matrix();
         for (Vec3 off : offsets) {
-            SCOPED_TRACE(testing::Message() << "pose " << pose.euler.x << "," << pose.euler.y << " offset " << off.x
-                                            << "," << off.y << "," << off.z);
+            SCOPED_TRACE(testing::Message() << "pose " << pose.euler.x << "," << pose.euler.y << " offset "
+                                            << off.x << "," << off.y << "," << off.z);
             const Vec3 world_point = pose.position + rot.rotate(off);
             const Vec3 s = cam->world_to_screen(world_point);
             EXPECT_NEAR(s.z, off.z, 1e-4f) << "z is the depth along forward";
@@ -73,7 +73,8 @@ TEST(Camera, WorldScreenWorldRoundTripsAndRaysPassThroughThePoint) {
 
 TEST(Camera, ScreenAxesFieldOfViewAndDepthRange) {
     for (const Pose& pose : kPoses) {
-        SCOPED_TRACE(testing::Message() << "pose " << pose.euler.x << "," << pose.euler.y << "," << pose.euler.z);
+        SCOPED_TRACE(testing::Message()
+                     << "pose " << pose.euler.x << "," << pose.euler.y << "," << pose.euler.z);
         World world;
         Camera* cam = make_camera(world, pose);
         cam->field_of_view = 50;
@@ -253,7 +254,7 @@ TEST(CameraRig, BlendReachesTheSpotAfterExactlyTheBlendTime) {
 
 TEST(CameraRig, BlendEasesInAndOut) {
     RigScene scene(2.0f);
-    GameObject* spot = scene.spots[0];  // at (10, 0, 0), turned 90 degrees
+    GameObject* spot = scene.spots[0];            // at (10, 0, 0), turned 90 degrees
     spot->get<CameraSpot>()->field_of_view = 30;  // the camera starts at 60
     spot->set_active(true);
     std::vector<float> xs;
@@ -287,7 +288,9 @@ TEST(CameraRig, ChangingTheBlendTimeLeavesTheRunningBlendAlone) {
         scene.world.step();
         scene.world.step_frames(30);
         scene.rig->default_blend = changed_to;
-        scene.world.step_frames(89);
+        scene.world.step_frames(30);
+        EXPECT_NEAR(scene.cam->world_position().x, 5.0f, 1e-3f) << "halfway through the 2 s blend at 1 s";
+        scene.world.step_frames(59);
         EXPECT_TRUE(scene.rig->is_blending()) << "the 2 s blend is still running at 1.98 s";
         EXPECT_FLOAT_EQ(scene.rig->blend_duration(), 2.0f);
         scene.world.step();

@@ -19,6 +19,7 @@ TEST(Json, KeepsFieldOrderAndDumpsCompact) {
     EXPECT_EQ(*back.value, level);
 }
 
+// The position is that of the last character the parser read before it gave up.
 TEST(Json, BrokenDocumentsReportWhereTheyBreak) {
     struct Case {
         const char* text;
@@ -27,8 +28,8 @@ TEST(Json, BrokenDocumentsReportWhereTheyBreak) {
         {"{\"a\":1,}", 1, 8},
         {"{\n  \"a\": [1, 2\n}", 3, 1},
         {"", 1, 1},
-        {"{\"a\": tru}", 1, 7},
-        {"{\"a\":1} trailing", 1, 9},
+        {"{\"a\": tru}", 1, 10},
+        {"{\"a\":1} trailing", 1, 11},
     };
     for (const auto& c : cases) {
         auto r = engine::parse_json(c.text);

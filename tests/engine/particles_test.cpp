@@ -26,16 +26,16 @@ ParticleSettings puff() {
     return s;
 }
 
-struct Run {
-    int emitted = 0;          // particles seen appearing
-    int last_emitting = -1;   // last frame on which it was still emitting
-    int last_alive = -1;      // last frame on which any particle was alive
+struct EffectRun {
+    int emitted = 0;         // particles seen appearing
+    int last_emitting = -1;  // last frame on which it was still emitting
+    int last_alive = -1;     // last frame on which any particle was alive
     int last_playing = -1;
 };
 
 // Steps `frames` frames and counts what the effect did.
-Run watch(World& world, ParticleSystem& fx, int frames) {
-    Run r;
+EffectRun watch(World& world, ParticleSystem& fx, int frames) {
+    EffectRun r;
     for (int i = 1; i <= frames; ++i) {
         world.step();
         // Particles are born at the end of a step, so this frame's births have age 0.
@@ -54,7 +54,7 @@ TEST(Particles, OneShotEmitsForItsDurationThenDiesOut) {
     EXPECT_FALSE(fx->is_playing());
     fx->play();
     EXPECT_TRUE(fx->is_playing());
-    const Run r = watch(world, *fx, 200);
+    const EffectRun r = watch(world, *fx, 200);
     EXPECT_EQ(r.emitted, 10) << "rate times duration";
     EXPECT_EQ(r.last_emitting, 59) << "emission ends at one second";
     EXPECT_EQ(r.last_playing, 89) << "playing until the last particle, born at 1 s, dies at 1.5 s";
@@ -72,7 +72,7 @@ TEST(Particles, BurstComesAtPlayAndAtEveryLoop) {
     auto* fx = world.create("sparks")->add<ParticleSystem>(s);
     fx->play();
     EXPECT_EQ(fx->particle_count(), 5u);
-    const Run r = watch(world, *fx, 180);
+    const EffectRun r = watch(world, *fx, 180);
     EXPECT_EQ(r.emitted, 15) << "a burst at 1 s, 2 s and 3 s";
     EXPECT_TRUE(fx->is_emitting()) << "a looping effect goes on";
 }
@@ -89,7 +89,7 @@ TEST(Particles, StopEndsEmissionAndLetsParticlesDieOutClearRemovesThem) {
     fx->stop();
     EXPECT_FALSE(fx->is_emitting());
     EXPECT_TRUE(fx->is_playing()) << "particles still alive count as playing";
-    const Run r = watch(world, *fx, 120);
+    const EffectRun r = watch(world, *fx, 120);
     EXPECT_EQ(r.emitted, 0);
     EXPECT_EQ(r.last_playing, 59) << "the youngest particle lives its second out";
 

@@ -82,57 +82,54 @@ TEST(Raycast, TakesTheNearestHitOnLayersInTheMask) {
 }
 
 TEST(Raycast, HitsShapesAsTheirTransformsPlaceThem) {
+    enum class Shape { Box, Sphere };
     struct Case {
         const char* what;
-        std::function<Collider*(World&)> build;
+        Shape shape;
+        Vec3 position, euler, scale;
         Ray ray;
         std::optional<float> distance;
         Vec3 normal;
+        float parent_scale = 1;  // the collider sits under a parent of this uniform scale
+        Vec3 center{};           // collider centre, local
     };
     const float r2 = std::sqrt(0.5f);
+    const float s125 = std::sqrt(1.25f);
+    const Vec3 one = Vec3::one();
+    // clang-format off
     const Case cases[] = {
         {"box stretched along x then turned a quarter: long side faces the ray",
-         [](World& w) { return make(w, "b", {}, {0, 90, 0}, {4, 1, 1})->add<BoxCollider>(); }, kAlongZ, 8.0f,
-         {0, 0, -1}},
+         Shape::Box, {}, {0, 90, 0}, {4, 1, 1}, kAlongZ, 8.0f, {0, 0, -1}},
         {"same box from the side sees the short side",
-         [](World& w) { return make(w, "b", {}, {0, 90, 0}, {4, 1, 1})->add<BoxCollider>(); },
-         Ray{{-10, 0, 0}, {1, 0, 0}}, 9.5f, {-1, 0, 0}},
+         Shape::Box, {}, {0, 90, 0}, {4, 1, 1}, Ray{{-10, 0, 0}, {1, 0, 0}}, 9.5f, {-1, 0, 0}},
         {"box turned 45 degrees: the slanted face",
-         [](World& w) { return make(w, "b", {}, {0, 45, 0})->add<BoxCollider>(); }, Ray{{0.2f, 0, -10}, {0, 0, 1}},
-         10.0f - (r2 - 0.2f), {r2, 0, -r2}},
-        {"box under a scaled parent, offset centre",
-         [](World& w) {
-             GameObject* parent = make(w, "p", {}, {}, {2, 2, 2});
-             auto* b = make(w, "b", {1, 0, 0}, {}, Vec3::one(), parent)->add<BoxCollider>();
-             b->center = {0, 0, 1};  // local: world (2, 0, 2), half size 1
-             return b;
-         },
-         Ray{{2, 0, -10}, {0, 0, 1}}, 11.0f, {0, 0, -1}},
+         Shape::Box, {}, {0, 45, 0}, one, Ray{{0.2f, 0, -10}, {0, 0, 1}}, 10.0f - (r2 - 0.2f), {r2, 0, -r2}},
+        {"box under a scaled parent, offset centre: world centre (2, 0, 2), half size 1",
+         Shape::Box, {1, 0, 0}, {}, one, Ray{{2, 0, -10}, {0, 0, 1}}, 11.0f, {0, 0, -1}, 2, {0, 0, 1}},
         {"sphere scaled by its largest axis",
-         [](World& w) { return make(w, "s", {}, {}, {1, 3, -2})->add<SphereCollider>(0.5f); }, kAlongZ, 8.5f,
-         {0, 0, -1}},
+         Shape::Sphere, {}, {}, {1, 3, -2}, kAlongZ, 8.5f, {0, 0, -1}},
         {"sphere hit off centre",
-         [](World& w) { return make(w, "s", {}, {}, {1, 3, -2})->add<SphereCollider>(0.5f); },
-         Ray{{1, 0, -10}, {0, 0, 1}}, 10.0f - std::sqrt(1.25f), Vec3{1, 0, -std::sqrt(1.25f)} / 1.5f},
+         Shape::Sphere, {}, {}, {1, 3, -2}, Ray{{1, 0, -10}, {0, 0, 1}}, 10.0f - s125, Vec3{1, 0, -s125} / 1.5f},
         {"ray from inside a box hits at once",
-         [](World& w) { return make(w, "b", {}, {0, 30, 0}, {3, 3, 3})->add<BoxCollider>(); },
-         Ray{{0.5f, 0, 0}, {0, 0, 1}}, 0.0f, {0, 0, -1}},
+         Shape::Box, {}, {0, 30, 0}, {3, 3, 3}, Ray{{0.5f, 0, 0}, {0, 0, 1}}, 0.0f, {0, 0, -1}},
         {"ray from inside a sphere hits at once",
-         [](World& w) { return make(w, "s", {})->add<SphereCollider>(2.0f); }, Ray{{1, 0, 0}, {1, 0, 0}}, 0.0f,
-         {-1, 0, 0}},
+         Shape::Sphere, {}, {}, {4, 4, 4}, Ray{{1, 0, 0}, {1, 0, 0}}, 0.0f, {-1, 0, 0}},
         {"box behind the ray",
-         [](World& w) { return make(w, "b", {0, 0, -20})->add<BoxCollider>(); }, kAlongZ, std::nullopt, {}},
+         Shape::Box, {0, 0, -20}, {}, one, kAlongZ, std::nullopt, {}},
         {"ray passing beside a turned box",
-         [](World& w) { return make(w, "b", {}, {0, 45, 0})->add<BoxCollider>(); }, Ray{{0.75f, 0, -10}, {0, 0, 1}},
-         std::nullopt, {}},
+         Shape::Box, {}, {0, 45, 0}, one, Ray{{0.75f, 0, -10}, {0, 0, 1}}, std::nullopt, {}},
         {"flat box (zero height) still takes rays",
-         [](World& w) { return make(w, "floor", {}, {}, {10, 0, 10})->add<BoxCollider>(); },
-         Ray{{1, 5, 1}, {0, -1, 0}}, 5.0f, {0, 1, 0}},
+         Shape::Box, {}, {}, {10, 0, 10}, Ray{{1, 5, 1}, {0, -1, 0}}, 5.0f, {0, 1, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         World world;
-        Collider* collider = c.build(world);
+        GameObject* parent = make(world, "parent", {}, {}, one * c.parent_scale);
+        GameObject* o = make(world, "shape", c.position, c.euler, c.scale, parent);
+        Collider* collider = c.shape == Shape::Box ? static_cast<Collider*>(o->add<BoxCollider>())
+                                                   : static_cast<Collider*>(o->add<SphereCollider>(0.5f));
+        collider->center = c.center;
         auto hit = world.physics().raycast(c.ray);
         ASSERT_EQ(hit.has_value(), c.distance.has_value());
         if (!hit) continue;
@@ -250,14 +247,21 @@ TEST(Overlap, ShapesMeetOnlyWhereTheyTrulyTouch) {
         bool overlap;
     };
     const Case cases[] = {
-        // A box turned 45 degrees reaches its diagonal face at 0.707 along x+z; the other's corner is at 0.3 or 0.4.
-        {"turned box and corner inside", {Shape::Box, {}, {0, 45, 0}}, {Shape::Box, {0.8f, 0, 0.8f}, {}}, true},
+        // A box turned 45 degrees has a face at x + z = 0.707; the other's nearest corner has x + z = 0.6 or
+        // 0.8.
+        {"turned box and corner inside",
+         {Shape::Box, {}, {0, 45, 0}},
+         {Shape::Box, {0.8f, 0, 0.8f}, {}},
+         true},
         {"turned box and corner outside, bounding boxes overlap",
          {Shape::Box, {}, {0, 45, 0}},
          {Shape::Box, {0.9f, 0, 0.9f}, {}},
          false},
         // Two ridges crossing at right angles: only the axis across both edges separates them.
-        {"crossed ridges touching", {Shape::Box, {}, {0, 0, 45}}, {Shape::Box, {0, 1.3f, 0}, {45, 0, 0}}, true},
+        {"crossed ridges touching",
+         {Shape::Box, {}, {0, 0, 45}},
+         {Shape::Box, {0, 1.3f, 0}, {45, 0, 0}},
+         true},
         {"crossed ridges apart", {Shape::Box, {}, {0, 0, 45}}, {Shape::Box, {0, 1.5f, 0}, {45, 0, 0}}, false},
         // A stretched box's corner is at (1, 0.5); the sphere centre is 0.424 from it along the diagonal.
         {"sphere short of a box corner",
@@ -280,8 +284,13 @@ TEST(Overlap, ShapesMeetOnlyWhereTheyTrulyTouch) {
          {Shape::Sphere, {}, {}, {2, 0.5f, 1}},
          {Shape::Sphere, {1.45f, 0, 0}, {}},
          true},
-        {"scaled spheres apart", {Shape::Sphere, {}, {}, {2, 0.5f, 1}}, {Shape::Sphere, {1.55f, 0, 0}, {}}, false},
-        {"box inside a big sphere", {Shape::Sphere, {}, {}, Vec3::one(), 5}, {Shape::Box, {1, 1, 1}, {10, 20, 30}},
+        {"scaled spheres apart",
+         {Shape::Sphere, {}, {}, {2, 0.5f, 1}},
+         {Shape::Sphere, {1.55f, 0, 0}, {}},
+         false},
+        {"box inside a big sphere",
+         {Shape::Sphere, {}, {}, Vec3::one(), 5},
+         {Shape::Box, {1, 1, 1}, {10, 20, 30}},
          true},
     };
     auto build = [](World& w, const char* name, const Body& body) -> Collider* {
@@ -313,7 +322,9 @@ public:
         out_->push_back(tag_ + ":enter:" + other.object().name());
         if (on_enter) on_enter(other);
     }
-    void on_trigger_exit(Collider& other) override { out_->push_back(tag_ + ":exit:" + other.object().name()); }
+    void on_trigger_exit(Collider& other) override {
+        out_->push_back(tag_ + ":exit:" + other.object().name());
+    }
 
 private:
     Events* out_;
@@ -367,12 +378,14 @@ TEST(Triggers, PairEndsWhenASideGoesAway) {
         Events expected;
     };
     const Case cases[] = {
-        {"ball deactivated: only the box hears", [](World&, GameObject&, GameObject& ball) { ball.set_active(false); },
+        {"ball deactivated: only the box hears",
+         [](World&, GameObject&, GameObject& ball) { ball.set_active(false); },
          {"box:exit:ball"}},
         {"ball collider disabled: both hear",
          [](World&, GameObject&, GameObject& ball) { ball.get<Collider>()->set_enabled(false); },
          {"box:exit:ball", "ball:exit:box"}},
-        {"box deactivated: only the ball hears", [](World&, GameObject& box, GameObject&) { box.set_active(false); },
+        {"box deactivated: only the ball hears",
+         [](World&, GameObject& box, GameObject&) { box.set_active(false); },
          {"ball:exit:box"}},
         {"box listener disabled: the box side is not told",
          [](World&, GameObject& box, GameObject& ball) {
@@ -381,7 +394,8 @@ TEST(Triggers, PairEndsWhenASideGoesAway) {
          },
          {"ball:exit:box"}},
         {"ball destroyed: nobody is handed a gone collider",
-         [](World& w, GameObject&, GameObject& ball) { w.destroy(&ball); }, {}},
+         [](World& w, GameObject&, GameObject& ball) { w.destroy(&ball); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,7 +437,8 @@ TEST(Triggers, NoticeHandlersMayChangeTheScene) {
          [](World& w, GameObject&, Collider& other) { w.destroy(&other.object()); },
          {"box:enter:ball1", "ball1:enter:box", "box:enter:ball2", "ball2:enter:box"},
          {}},
-        {"box deactivates itself", [](World&, GameObject& box, Collider&) { box.set_active(false); },
+        {"box deactivates itself",
+         [](World&, GameObject& box, Collider&) { box.set_active(false); },
          {"box:enter:ball1", "ball1:enter:box"},
          {"ball1:exit:box"}},
     };

@@ -115,6 +115,8 @@ struct BlockCase {
     const char* clicked;  // "front", "back" or "" for neither
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
 enum class Below { Button, Collider };
 
 class Blocking : public testing::TestWithParam<std::tuple<BlockCase, Below>>, public UiBuilder {};
@@ -182,6 +184,8 @@ struct TopCase {
     std::function<void(UiBuilder&)> build;
     const char* winner;
 };
+
+void PrintTo(const TopCase& c, std::ostream* os) { *os << c.name; }
 
 class Topmost : public testing::TestWithParam<TopCase>, public UiBuilder {};
 
@@ -344,7 +348,7 @@ TEST_F(UiWorld, PressOnAChildGoesToTheNearestEnabledButtonAbove) {
 
     tap({500, 200});  // on the label
     tap({50, 120});   // on the icon, outside the row's rect
-    tap({750, 150});  // on the badge
+    tap({850, 150});  // on the badge
     EXPECT_EQ(clicks, (Names{"row", "row", "row"}));
 
     // A label alone is not a target: with the row's button gone, the tap passes through.

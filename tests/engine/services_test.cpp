@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, SpeechAutoReply,
     ::testing::Values(AutoReplyCase{RecordingSpeech::AutoReply::None, {}},
                       AutoReplyCase{RecordingSpeech::AutoReply::Done,
-                                    {"init:0", "locale:0", "start:u7", "done:u7"}},
+                                    {"init:1", "locale:0", "start:u7", "done:u7"}},
                       AutoReplyCase{RecordingSpeech::AutoReply::Error,
-                                    {"init:0", "locale:0", "start:u7", "error:u7"}}));
+                                    {"init:1", "locale:0", "start:u7", "error:u7"}}));
 
 TEST(RecordingSpeechTest, UnsubscribeStopsDeliveryToThatListenerOnly) {
     RecordingSpeech speech;
@@ -193,7 +193,7 @@ TEST(SpeechThreaded, NoticesDeliveredFromAnotherThreadReachTheSubscriber) {
         speech.deliver_done("q1");
     });
     service.join();
-    EXPECT_THAT(log.get(), ElementsAre("init:0", "start:q1", "done:q1"));
+    EXPECT_THAT(log.get(), ElementsAre("init:1", "start:q1", "done:q1"));
     EXPECT_FALSE(on_test_thread);
     EXPECT_TRUE(speech.is_initialised());
     EXPECT_FALSE(speech.is_speaking());

@@ -31,17 +31,17 @@ TweenSettings walk_settings(float duration = 1.0f) {
     return s;
 }
 
-// A suspect who walks to the chair: one tween "walk" counting its completions.
+// A witness who walks to the chair: one tween "walk" counting its completions.
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        suspect = world.create("suspect");
-        walk = suspect->add<Tween>(walk_settings(), [this] { completions.push_back(world.frame_count()); });
+        witness = world.create("witness");
+        walk = witness->add<Tween>(walk_settings(), [this] { completions.push_back(world.frame_count()); });
     }
-    float z() const { return suspect->transform().position.z; }
+    float z() const { return witness->transform().position.z; }
 
     World world;
-    GameObject* suspect = nullptr;
+    GameObject* witness = nullptr;
     Tween* walk = nullptr;
     std::vector<uint64_t> completions;  // frames on which on_complete fired
 };
@@ -64,9 +64,9 @@ TEST_F(TweenTest, ReachesItsTargetAtExactlyItsDurationAndCompletesOnce) {
 
 TEST_F(TweenTest, DelayHoldsTheObjectThenTheTweenRunsItsDuration) {
     walk->settings().delay = 0.5f;
-    suspect->transform().position.z = 2.0f;
+    witness->transform().position.z = 2.0f;
     walk->play();
-    suspect->transform().position.z = 3.0f;  // moved by someone else during the delay
+    witness->transform().position.z = 3.0f;  // moved by someone else during the delay
     world.step_frames(29);
     EXPECT_EQ(z(), 3.0f) << "the delay leaves the object alone";
     EXPECT_TRUE(walk->is_playing());
@@ -77,11 +77,11 @@ TEST_F(TweenTest, DelayHoldsTheObjectThenTheTweenRunsItsDuration) {
 }
 
 TEST_F(TweenTest, RewindJumpsBackToTheStartAndPauses) {
-    suspect->transform().position = {1, 0, 2};
+    witness->transform().position = {1, 0, 2};
     walk->play();
     world.step_frames(30);
     walk->rewind();
-    EXPECT_EQ(suspect->transform().position, (Vec3{1, 0, 2}));
+    EXPECT_EQ(witness->transform().position, (Vec3{1, 0, 2}));
     EXPECT_FALSE(walk->is_playing());
     EXPECT_FALSE(walk->is_complete());
     world.step_frames(30);
@@ -103,7 +103,7 @@ TEST_F(TweenTest, RestartReplaysFromTheOriginalStartAndCompletesAgain) {
 TEST_F(TweenTest, PlayOnACompletedTweenDoesNothing) {
     walk->play();
     world.step_frames(60);
-    suspect->transform().position.z = -4.0f;
+    witness->transform().position.z = -4.0f;
     walk->play();
     EXPECT_FALSE(walk->is_playing());
     world.step_frames(60);
@@ -138,11 +138,11 @@ TEST_F(TweenTest, CompleteJumpsToTheEndAndFiresTheCallbackOnce) {
 TEST_F(TweenTest, HoldsStillWhileItsObjectIsInactive) {
     walk->play();
     world.step_frames(30);
-    suspect->set_active(false);
+    witness->set_active(false);
     world.step_frames(45);
     EXPECT_NEAR(z(), 5.0f, 1e-4f);
     EXPECT_TRUE(walk->is_playing()) << "still playing, only held";
-    suspect->set_active(true);
+    witness->set_active(true);
     world.step_frames(29);
     EXPECT_TRUE(completions.empty());
     world.step();
@@ -151,7 +151,7 @@ TEST_F(TweenTest, HoldsStillWhileItsObjectIsInactive) {
 
 TEST_F(TweenTest, ExplicitFromOverridesTheCurrentValue) {
     walk->settings().from = Vec3{0, 0, 4};
-    suspect->transform().position.z = -1.0f;
+    witness->transform().position.z = -1.0f;
     walk->play();
     world.step_frames(30);
     EXPECT_NEAR(z(), 7.0f, 1e-4f);
@@ -183,8 +183,9 @@ TEST_P(TweenLoops, LoopCountAndTypeDecideTheEndAndWhenItComes) {
     walk->settings().loop_type = c.type;
     walk->play();
     world.step_frames(90);
-    if (c.type == engine::LoopType::Yoyo)
+    if (c.type == engine::LoopType::Yoyo) {
         EXPECT_NEAR(z(), 5.0f, 1e-4f) << "half way back in the second cycle";
+    }
     if (c.frames_to_complete < 0) {
         world.step_frames(600);
         EXPECT_TRUE(walk->is_playing());
@@ -281,8 +282,8 @@ TEST(TweenCopy, CopyHasTheSettingsButNoneOfTheProgress) {
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
     for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
-                   Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InBack, Ease::OutBack,
-                   Ease::InOutBack}) {
+                   Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InBack,
+                   Ease::OutBack, Ease::InOutBack}) {
         SCOPED_TRACE(std::string(engine::ease_name(e)));
         EXPECT_EQ(engine::ease(e, 0.0f), 0.0f);
         EXPECT_EQ(engine::ease(e, 1.0f), 1.0f);
@@ -291,7 +292,9 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
         EXPECT_EQ(engine::parse_ease(engine::ease_name(e)), e);
         // The in-out curves are symmetric about the middle.
         const float a = engine::ease(e, 0.3f), b = engine::ease(e, 0.7f);
-        if (engine::ease_name(e).starts_with("InOut")) EXPECT_NEAR(a + b, 1.0f, 1e-5f);
+        if (engine::ease_name(e).starts_with("InOut")) {
+            EXPECT_NEAR(a + b, 1.0f, 1e-5f);
+        }
     }
     EXPECT_FALSE(engine::parse_ease("Bounce").has_value());
 }
@@ -302,7 +305,8 @@ TEST(Easing, CurvesHaveTheirShape) {
     EXPECT_NEAR(engine::ease(Ease::InCubic, 0.5f), 0.125f, 1e-6f);
     EXPECT_NEAR(engine::ease(Ease::OutCubic, 0.5f), 0.875f, 1e-6f);
     float peak = 0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, engine::ease(Ease::OutBack, static_cast<float>(i) / 100));
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, engine::ease(Ease::OutBack, static_cast<float>(i) / 100));
     EXPECT_GT(peak, 1.05f) << "out-back overshoots before settling";
     EXPECT_LT(engine::ease(Ease::InBack, 0.2f), 0.0f) << "in-back pulls back first";
 }
@@ -398,7 +402,8 @@ TEST(TimedMoveHandle, MoveDiesWithItsObject) {
 TEST(TimedMoveHandle, CallbackMayStartTheNextMove) {
     World world;
     GameObject* o = world.create("lift");
-    engine::move_local_z(*o, 1.0f, 0.5f, Ease::Linear, [&] { engine::move_local_z(*o, 0.0f, 0.5f, Ease::Linear); });
+    engine::move_local_z(*o, 1.0f, 0.5f, Ease::Linear,
+                         [&] { engine::move_local_z(*o, 0.0f, 0.5f, Ease::Linear); });
     world.step_frames(30);
     EXPECT_EQ(o->transform().position.z, 1.0f);
     world.step_frames(15);

@@ -126,15 +126,16 @@ TEST_F(ButtonFixture, HandlerThatRemovesAllStillLetsTheRestOfThisClickRun) {
     button->add_listener([&] {
         ran.push_back("first");
         button->remove_all_listeners();
-        button->add_listener([&] { ran.push_back("added"); });
+        button->add_listener([&] { ran.push_back("added1"); });
+        button->add_listener([&] { ran.push_back("added2"); });
     });
     button->add_listener([&] { ran.push_back("second"); });
     button->click();
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
-    EXPECT_EQ(button->listener_count(), 1u);
+    EXPECT_EQ(button->listener_count(), 2u);
     ran.clear();
     button->click();
-    EXPECT_EQ(ran, (std::vector<std::string>{"added"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"added1", "added2"}));
 }
 
 TEST_F(ButtonFixture, HandlerMayDestroyItsOwnButton) {
