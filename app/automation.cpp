@@ -4,9 +4,8 @@
 #include <istream>
 #include <ostream>
 
-#include "engine/camera/camera.hpp"
 #include "engine/event_journal.hpp"
-#include "engine/physics/collider.hpp"
+#include "engine/pointer_router.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/ui/ui.hpp"
@@ -118,21 +117,6 @@ ObjectLookup find_object(const engine::World& world, std::string_view spec) {
     return {current, ""};
 }
 
-std::optional<Vec2> tap_point_of(engine::World& world, const GameObject& object) {
-    if (auto* rect = object.get<engine::UiRect>()) {
-        engine::Rect r = rect->screen_rect();
-        return Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    }
-    if (auto* collider = object.get<engine::Collider>()) {
-        engine::Camera* camera = world.main_camera();
-        if (!camera) return std::nullopt;
-        engine::Vec3 s = camera->world_to_screen(collider->world_center());
-        if (s.z <= 0) return std::nullopt;  // behind the camera
-        return Vec2{s.x, s.y};
-    }
-    return std::nullopt;
-}
-
 AutomationSession::AutomationSession(engine::World& world, ScreenshotFn screenshot)
     : world_(world), screenshot_(std::move(screenshot)) {}
 
@@ -197,7 +181,7 @@ Json AutomationSession::handle(const Json& request) {
             GameObject* o = nullptr;
             if (auto err = target(o)) return *err;
             if (!o->active_in_hierarchy()) return error_reply("\"" + o->path() + "\" is not active");
-            auto p = tap_point_of(world_, *o);
+            auto p = engine::tap_point(*o);
             if (!p) return error_reply("\"" + o->path() + "\" has no point on screen to tap");
             at = *p;
         } else {
@@ -262,7 +246,7 @@ Json AutomationSession::handle(const Json& request) {
         Json components = Json::array();
         for (auto& c : o->components()) components.push_back(c->type_name());
         info["components"] = components;
-        auto p = tap_point_of(world_, *o);
+        auto p = engine::tap_point(*o);
         info["screen_point"] = p ? point_json(*p) : Json(nullptr);
         return Json{{"ok", true}, {"object", info}};
     }

@@ -5,12 +5,10 @@
 
 #include <functional>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/json.hpp"
-#include "engine/math.hpp"
 
 namespace engine {
 class World;
@@ -52,9 +50,5 @@ struct ObjectLookup {
     std::string error;
 };
 ObjectLookup find_object(const engine::World& world, std::string_view path_or_name);
-
-// Where a player would tap to reach the object: the centre of its interface
-// rectangle, or the projected centre of its collider.
-std::optional<engine::Vec2> tap_point_of(engine::World& world, const engine::GameObject& object);
 
 }  // namespace app

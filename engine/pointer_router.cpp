@@ -27,9 +27,12 @@ void send_pointer_notice(GameObject& object, void (Component::*notice)()) {
 
 bool PointerRouter::deliver(const PointerEvent& event) {
     switch (event.phase) {
-        case PointerPhase::Down: return press(event.position);
-        case PointerPhase::Move: return move(event.position);
-        case PointerPhase::Up: return release(event.position);
+        case PointerPhase::Down:
+            return press(event.position);
+        case PointerPhase::Move:
+            return move(event.position);
+        case PointerPhase::Up:
+            return release(event.position);
     }
     return false;
 }

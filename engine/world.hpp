@@ -147,6 +147,7 @@ public:
     Random& random() { return random_; }
     RoutineScheduler& scheduler() { return scheduler_; }
     Input& input() { return input_; }
+    PointerRouter& pointer_router() { return *router_; }
     Physics& physics() { return *physics_; }
     PrefsStore& prefs() { return *services_.prefs; }
     DebugLog& log() { return *services_.log; }

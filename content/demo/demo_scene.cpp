@@ -1,7 +1,10 @@
 #include "content/demo/demo_scene.hpp"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/json.hpp"
 #include "engine/physics/collider.hpp"
@@ -19,12 +22,14 @@ class DemoCounter : public engine::Component {
 public:
     engine::Ref<engine::Label> tapsLabel;
     engine::Ref<engine::Label> tickLabel;
+    engine::Ref<engine::AudioSource> click;
     int buttonTaps = 0;
     int cubeTaps = 0;
     int ticks = 0;
 
     void ButtonTapped() {
         ++buttonTaps;
+        if (click) click->play();
         if (tapsLabel) tapsLabel->set_text("Taps: " + std::to_string(buttonTaps));
     }
     void CubeTapped() {
@@ -69,6 +74,16 @@ GameObject* label(engine::World& w, GameObject* parent, const char* name, std::s
     return o;
 }
 
+// A 40 ms decaying tick, so the demo's button is heard (and journaled).
+std::shared_ptr<const engine::AudioClip> click_clip() {
+    std::vector<float> samples(48000 / 25);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        float t = static_cast<float>(i) / 48000.0f;
+        samples[i] = 0.5f * std::exp(-t * 120.0f) * std::sin(2.0f * 3.14159265f * 1800.0f * t);
+    }
+    return engine::AudioClip::make("click", std::move(samples));
+}
+
 void build(engine::World& w) {
     GameObject* camera = w.create("Main Camera");
     camera->set_tag("MainCamera");
@@ -77,6 +92,7 @@ void build(engine::World& w) {
 
     GameObject* logic = w.create("Demo");
     auto* counter = logic->add<DemoCounter>();
+    counter->click = logic->add<engine::AudioSource>(click_clip());
 
     GameObject* cube = w.create("Cube");
     cube->transform().position = {0, 1, 0};

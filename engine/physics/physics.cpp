@@ -29,6 +29,8 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, u
     std::optional<RaycastHit> best;
     for (Collider* c : colliders_) {
         if ((layer_bit(c->object().layer()) & layer_mask) == 0) continue;
+        // An object already on its way out reads as gone, so it hides nothing behind it.
+        if (c->object().destroy_pending()) continue;
         auto hit = c->raycast(unit, best ? best->distance : max_distance);
         if (hit && (!best || hit->distance < best->distance)) best = hit;
     }

@@ -38,8 +38,8 @@ bool is_pointer_target(const GameObject& object);
 Selectable* selectable_for(GameObject& object);
 
 struct InterfaceHit {
-    GameObject* object = nullptr;       // topmost pointer target under the point, or nullptr
-    Selectable* selectable = nullptr;   // the element that takes the press, if any
+    GameObject* object = nullptr;      // topmost pointer target under the point, or nullptr
+    Selectable* selectable = nullptr;  // the element that takes the press, if any
     explicit operator bool() const { return object != nullptr; }
 };
 

@@ -26,7 +26,9 @@ protected:
 class Image : public Graphic {
 public:
     Image() = default;
-    explicit Image(std::string texture_name, Color tint = {}) : texture(std::move(texture_name)) { color = tint; }
+    explicit Image(std::string texture_name, Color tint = {}) : texture(std::move(texture_name)) {
+        color = tint;
+    }
 
     std::string texture;  // a named texture asset; empty draws the plain colour
 };

@@ -6,7 +6,9 @@
 namespace engine {
 
 namespace {
-bool group_acts(const ToggleGroup* g) { return g && g->active_and_enabled() && !g->object().destroy_pending(); }
+bool group_acts(const ToggleGroup* g) {
+    return g && g->active_and_enabled() && !g->object().destroy_pending();
+}
 }  // namespace
 
 const std::string& Toggle::name() const { return object().name(); }

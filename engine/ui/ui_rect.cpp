@@ -16,7 +16,9 @@ UiRect UiRect::inset(float left, float top, float right, float bottom) {
 
 UiRect UiRect::centered(float w, float h) { return anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {w, h}); }
 
-UiRect UiRect::at(float x, float y, float w, float h) { return UiRect({0, 0}, {0, 0}, {x, y}, {x + w, y + h}); }
+UiRect UiRect::at(float x, float y, float w, float h) {
+    return UiRect({0, 0}, {0, 0}, {x, y}, {x + w, y + h});
+}
 
 UiRect UiRect::anchored(Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 offset) {
     Vec2 lo{offset.x - pivot.x * size.x, offset.y - pivot.y * size.y};
@@ -24,8 +26,9 @@ UiRect UiRect::anchored(Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 offset) {
 }
 
 Rect UiRect::place_in(const Rect& p) const {
-    return Rect::from_edges(p.x + anchor_min.x * p.width + offset_min.x, p.y + anchor_min.y * p.height + offset_min.y,
-                            p.x + anchor_max.x * p.width + offset_max.x, p.y + anchor_max.y * p.height + offset_max.y);
+    return Rect::from_edges(
+        p.x + anchor_min.x * p.width + offset_min.x, p.y + anchor_min.y * p.height + offset_min.y,
+        p.x + anchor_max.x * p.width + offset_max.x, p.y + anchor_max.y * p.height + offset_max.y);
 }
 
 namespace {

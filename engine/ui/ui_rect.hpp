@@ -29,7 +29,9 @@ struct Rect {
     constexpr float bottom() const { return y + height; }
     constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vec2 size() const { return {width, height}; }
-    constexpr bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
     static constexpr Rect from_edges(float left, float top, float right, float bottom) {
         return {left, top, right - left, bottom - top};
@@ -48,7 +50,10 @@ public:
 
     UiRect() = default;
     UiRect(Vec2 anchor_min_, Vec2 anchor_max_, Vec2 offset_min_, Vec2 offset_max_)
-        : anchor_min(anchor_min_), anchor_max(anchor_max_), offset_min(offset_min_), offset_max(offset_max_) {}
+        : anchor_min(anchor_min_),
+          anchor_max(anchor_max_),
+          offset_min(offset_min_),
+          offset_max(offset_max_) {}
 
     // Fills the parent.
     static UiRect full();

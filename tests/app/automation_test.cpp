@@ -39,6 +39,11 @@ TEST_F(Automation, TapReachesButtonThroughInputRoutingAndGetReadsTheLabel) {
     Json state = ok(R"({"cmd":"state"})")["state"]["DemoCounter"];
     EXPECT_EQ(state["buttonTaps"], 2);
     EXPECT_EQ(state["cubeTaps"], 0) << "the button's taps must not reach the scene";
+    Json events = ok(R"({"cmd":"events"})")["events"];
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["kind"], "sound");
+    EXPECT_EQ(events[0]["clip"], "click");
+    EXPECT_TRUE(ok(R"({"cmd":"events"})")["events"].empty());
 }
 
 TEST_F(Automation, TapOnACollidersScreenPointReachesItsObject) {

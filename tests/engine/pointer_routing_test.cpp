@@ -14,8 +14,8 @@
 using engine::BoxCollider;
 using engine::Button;
 using engine::Camera;
-using engine::Component;
 using engine::Canvas;
+using engine::Component;
 using engine::GameObject;
 using engine::Image;
 using engine::Label;
@@ -150,27 +150,32 @@ TEST_P(Blocking, OnlyAnActiveTargetStopsTheTap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routing, Blocking,
-    testing::Combine(testing::Values(
-        BlockCase{"plain", [](World&, Front&) {}, "front"},
-        // Still shown, so still in the way: the tap dies on it.
-        BlockCase{"not_interactable", [](World&, Front& f) { f.button->interactable = false; }, ""},
-        BlockCase{"button_disabled_image_shown", [](World&, Front& f) { f.button->set_enabled(false); }, ""},
-        // A button is a target of its own, drawn or not.
-        BlockCase{"image_disabled", [](World&, Front& f) { f.image->set_enabled(false); }, "front"},
-        BlockCase{"image_not_a_target", [](World&, Front& f) { f.image->raycast_target = false; }, "front"},
-        BlockCase{"button_and_image_disabled",
-                  [](World&, Front& f) {
-                      f.button->set_enabled(false);
-                      f.image->set_enabled(false);
-                  },
-                  "back"},
-        BlockCase{"object_inactive", [](World&, Front& f) { f.button->object().set_active(false); }, "back"},
-        BlockCase{"parent_inactive", [](World&, Front& f) { f.panel->set_active(false); }, "back"},
-        BlockCase{"canvas_disabled", [](World&, Front& f) { f.top_canvas->get<Canvas>()->set_enabled(false); },
-                  "back"},
-        BlockCase{"canvas_inactive", [](World&, Front& f) { f.top_canvas->set_active(false); }, "back"},
-        BlockCase{"destroyed_this_frame", [](World& w, Front& f) { w.destroy(&f.button->object()); }, "back"})
-        , testing::Values(Below::Button, Below::Collider)),
+    testing::Combine(
+        testing::Values(
+            BlockCase{"plain", [](World&, Front&) {}, "front"},
+            // Still shown, so still in the way: the tap dies on it.
+            BlockCase{"not_interactable", [](World&, Front& f) { f.button->interactable = false; }, ""},
+            BlockCase{"button_disabled_image_shown", [](World&, Front& f) { f.button->set_enabled(false); },
+                      ""},
+            // A button is a target of its own, drawn or not.
+            BlockCase{"image_disabled", [](World&, Front& f) { f.image->set_enabled(false); }, "front"},
+            BlockCase{"image_not_a_target", [](World&, Front& f) { f.image->raycast_target = false; },
+                      "front"},
+            BlockCase{"button_and_image_disabled",
+                      [](World&, Front& f) {
+                          f.button->set_enabled(false);
+                          f.image->set_enabled(false);
+                      },
+                      "back"},
+            BlockCase{"object_inactive", [](World&, Front& f) { f.button->object().set_active(false); },
+                      "back"},
+            BlockCase{"parent_inactive", [](World&, Front& f) { f.panel->set_active(false); }, "back"},
+            BlockCase{"canvas_disabled",
+                      [](World&, Front& f) { f.top_canvas->get<Canvas>()->set_enabled(false); }, "back"},
+            BlockCase{"canvas_inactive", [](World&, Front& f) { f.top_canvas->set_active(false); }, "back"},
+            BlockCase{"destroyed_this_frame", [](World& w, Front& f) { w.destroy(&f.button->object()); },
+                      "back"}),
+        testing::Values(Below::Button, Below::Collider)),
     [](const auto& param_info) {
         return std::string(std::get<0>(param_info.param).name) +
                (std::get<1>(param_info.param) == Below::Button ? "_over_button" : "_over_collider");
@@ -197,63 +202,62 @@ TEST_P(Topmost, TheElementDrawnLastTakesTheTap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routing, Topmost,
-    testing::Values(
-        TopCase{"later_sibling",
-                [](UiBuilder& u) {
-                    GameObject* c = u.canvas("c");
-                    u.button("a", c, UiRect::centered(300, 300));
-                    u.button("b", c, UiRect::centered(200, 200));
-                },
-                "b"},
-        TopCase{"earlier_sibling_is_smaller",
-                [](UiBuilder& u) {
-                    GameObject* c = u.canvas("c");
-                    u.button("b", c, UiRect::centered(100, 100));
-                    u.button("a", c, UiRect::centered(300, 300));
-                },
-                "a"},
-        TopCase{"child_over_parent",
-                [](UiBuilder& u) {
-                    GameObject* c = u.canvas("c");
-                    Button* a = u.button("a", c, UiRect::centered(300, 300));
-                    u.button("b", &a->object(), UiRect::full());
-                },
-                "b"},
-        TopCase{"later_sibling_over_earlier_ones_child",
-                [](UiBuilder& u) {
-                    GameObject* c = u.canvas("c");
-                    GameObject* p = u.panel("p", c, UiRect::full());
-                    u.button("a", p, UiRect::centered(300, 300));
-                    u.button("b", c, UiRect::centered(300, 300));
-                },
-                "b"},
-        TopCase{"higher_sort_order_created_first",
-                [](UiBuilder& u) {
-                    u.button("a", u.canvas("high", 5), UiRect::centered(300, 300));
-                    u.button("b", u.canvas("low", 0), UiRect::centered(300, 300));
-                },
-                "a"},
-        TopCase{"negative_sort_order_under_default",
-                [](UiBuilder& u) {
-                    u.button("b", u.canvas("default", 0), UiRect::centered(300, 300));
-                    u.button("a", u.canvas("under", -1), UiRect::centered(300, 300));
-                },
-                "b"},
-        TopCase{"equal_sort_order_later_canvas",
-                [](UiBuilder& u) {
-                    u.button("a", u.canvas("first", 2), UiRect::centered(300, 300));
-                    u.button("b", u.canvas("second", 2), UiRect::centered(300, 300));
-                },
-                "b"},
-        TopCase{"canvas_nested_in_a_scene_object",
-                [](UiBuilder& u) {
-                    GameObject* holder = u.world.create("holder");
-                    GameObject* c = u.world.create("c", holder);
-                    c->add<Canvas>()->sort_order = 1;
-                    u.button("a", c, UiRect::centered(300, 300));
-                    u.button("b", u.canvas("root", 0), UiRect::centered(300, 300));
-                },
-                "a"}),
+    testing::Values(TopCase{"later_sibling",
+                            [](UiBuilder& u) {
+                                GameObject* c = u.canvas("c");
+                                u.button("a", c, UiRect::centered(300, 300));
+                                u.button("b", c, UiRect::centered(200, 200));
+                            },
+                            "b"},
+                    TopCase{"earlier_sibling_is_smaller",
+                            [](UiBuilder& u) {
+                                GameObject* c = u.canvas("c");
+                                u.button("b", c, UiRect::centered(100, 100));
+                                u.button("a", c, UiRect::centered(300, 300));
+                            },
+                            "a"},
+                    TopCase{"child_over_parent",
+                            [](UiBuilder& u) {
+                                GameObject* c = u.canvas("c");
+                                Button* a = u.button("a", c, UiRect::centered(300, 300));
+                                u.button("b", &a->object(), UiRect::full());
+                            },
+                            "b"},
+                    TopCase{"later_sibling_over_earlier_ones_child",
+                            [](UiBuilder& u) {
+                                GameObject* c = u.canvas("c");
+                                GameObject* p = u.panel("p", c, UiRect::full());
+                                u.button("a", p, UiRect::centered(300, 300));
+                                u.button("b", c, UiRect::centered(300, 300));
+                            },
+                            "b"},
+                    TopCase{"higher_sort_order_created_first",
+                            [](UiBuilder& u) {
+                                u.button("a", u.canvas("high", 5), UiRect::centered(300, 300));
+                                u.button("b", u.canvas("low", 0), UiRect::centered(300, 300));
+                            },
+                            "a"},
+                    TopCase{"negative_sort_order_under_default",
+                            [](UiBuilder& u) {
+                                u.button("b", u.canvas("default", 0), UiRect::centered(300, 300));
+                                u.button("a", u.canvas("under", -1), UiRect::centered(300, 300));
+                            },
+                            "b"},
+                    TopCase{"equal_sort_order_later_canvas",
+                            [](UiBuilder& u) {
+                                u.button("a", u.canvas("first", 2), UiRect::centered(300, 300));
+                                u.button("b", u.canvas("second", 2), UiRect::centered(300, 300));
+                            },
+                            "b"},
+                    TopCase{"canvas_nested_in_a_scene_object",
+                            [](UiBuilder& u) {
+                                GameObject* holder = u.world.create("holder");
+                                GameObject* c = u.world.create("c", holder);
+                                c->add<Canvas>()->sort_order = 1;
+                                u.button("a", c, UiRect::centered(300, 300));
+                                u.button("b", u.canvas("root", 0), UiRect::centered(300, 300));
+                            },
+                            "a"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- press and release ---------------------------------------------------------

@@ -45,8 +45,8 @@ TEST_P(Layout, NestedAnchorsAndOffsetsPlaceTheRect) {
     ASSERT_NE(last, nullptr);
     const Rect got = last->screen_rect();
     const Rect& want = GetParam().expected;
-    EXPECT_TRUE(engine::near(got.x, want.x) && engine::near(got.y, want.y) && engine::near(got.width, want.width) &&
-                engine::near(got.height, want.height))
+    EXPECT_TRUE(engine::near(got.x, want.x) && engine::near(got.y, want.y) &&
+                engine::near(got.width, want.width) && engine::near(got.height, want.height))
         << "got " << show(got) << ", want " << show(want);
 }
 
@@ -56,9 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"full", {UiRect::full()}, {0, 0, 1080, 1920}},
         LayoutCase{"centred", {UiRect::centered(200, 80)}, {440, 920, 200, 80}},
         LayoutCase{"at", {UiRect::at(10, 20, 300, 40)}, {10, 20, 300, 40}},
-        LayoutCase{"inset_then_centred", {UiRect::inset(40, 100, 40, 100), UiRect::centered(200, 80)},
+        LayoutCase{"inset_then_centred",
+                   {UiRect::inset(40, 100, 40, 100), UiRect::centered(200, 80)},
                    {440, 920, 200, 80}},
-        LayoutCase{"inset_then_at", {UiRect::inset(40, 100, 60, 100), UiRect::at(10, 20, 50, 50)},
+        LayoutCase{"inset_then_at",
+                   {UiRect::inset(40, 100, 60, 100), UiRect::at(10, 20, 50, 50)},
                    {50, 120, 50, 50}},
         LayoutCase{"three_levels",
                    {UiRect::inset(40, 100, 40, 100), UiRect::centered(200, 80), UiRect::at(10, 20, 50, 30)},
@@ -196,19 +198,20 @@ TEST_P(SliderClamp, ValueIsKeptInRange) {
     EXPECT_FLOAT_EQ(s->value(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slider, SliderClamp,
-    testing::Values(SliderCase{"inside", 0, 10, false, 3.5f, 3.5f}, SliderCase{"below_min", 2, 10, false, -4, 2},
-                    SliderCase{"above_max", 2, 10, false, 11, 10}, SliderCase{"at_max", 2, 10, false, 10, 10},
-                    SliderCase{"negative_range", -5, -1, false, 0, -1},
-                    SliderCase{"whole_rounds_down", 0, 10, true, 3.4f, 3},
-                    SliderCase{"whole_rounds_up", 0, 10, true, 3.6f, 4},
-                    SliderCase{"whole_then_clamped", 0, 10, true, 10.6f, 10},
-                    // A fractional end still bounds the value; range beats rounding.
-                    SliderCase{"whole_fractional_min", 0.5f, 10, true, 0.2f, 0.5f},
-                    SliderCase{"reversed_ends", 10, 0, false, 12, 10},
-                    SliderCase{"empty_range", 4, 4, false, 9, 4}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slider, SliderClamp,
+                         testing::Values(SliderCase{"inside", 0, 10, false, 3.5f, 3.5f},
+                                         SliderCase{"below_min", 2, 10, false, -4, 2},
+                                         SliderCase{"above_max", 2, 10, false, 11, 10},
+                                         SliderCase{"at_max", 2, 10, false, 10, 10},
+                                         SliderCase{"negative_range", -5, -1, false, 0, -1},
+                                         SliderCase{"whole_rounds_down", 0, 10, true, 3.4f, 3},
+                                         SliderCase{"whole_rounds_up", 0, 10, true, 3.6f, 4},
+                                         SliderCase{"whole_then_clamped", 0, 10, true, 10.6f, 10},
+                                         // A fractional end still bounds the value; range beats rounding.
+                                         SliderCase{"whole_fractional_min", 0.5f, 10, true, 0.2f, 0.5f},
+                                         SliderCase{"reversed_ends", 10, 0, false, 12, 10},
+                                         SliderCase{"empty_range", 4, 4, false, 9, 4}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Slider, ChangingTheRangeOrWholeNumbersReclampsAndNotifies) {
     World world;
@@ -224,7 +227,7 @@ TEST(Slider, ChangingTheRangeOrWholeNumbersReclampsAndNotifies) {
     s->set_value(2.6f);
     s->set_whole_numbers(true);
     EXPECT_FLOAT_EQ(s->value(), 3);
-    s->set_value(3.2f);  // rounds to the same whole number: no notice
+    s->set_value(3.2f);   // rounds to the same whole number: no notice
     s->set_min_value(8);  // 8..5 reads as 5..8
     s->set_max_value(12);
     EXPECT_FLOAT_EQ(s->value(), 8);

@@ -1,0 +1,93 @@
+#pragma once
+// The game manager: people, cameras, the catalogue and the lie-detector rig.
+// Declared once here; each operation is defined in the file of the subsystem
+// it belongs to (named beside each group).
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/material.hpp"
+#include "engine/assets/texture.hpp"
+#include "engine/game_object.hpp"
+#include "engine/routine.hpp"
+#include "game/core/level_data.hpp"
+
+class ZEV_GameManager : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    static inline engine::Ref<ZEV_GameManager> instance;
+
+    // --- scene bindings and state, in declaration order ---
+    std::vector<ObjectRef> investigationPeople;
+    std::vector<ObjectRef> cameraSpots;
+    std::vector<std::string> level_1_Clues;  // picture (texture) names, slot order
+    std::vector<std::string> level_2_Clues;
+    std::vector<std::string> level_3_Clues;
+    std::vector<std::string> level_4_Clues;
+    LevelData levelDataRef;
+    ObjectRef questionParentTransform;
+    ObjectRef questionParentInClipboard;
+    // True once the last spoken text has ended; written by the speech service's thread.
+    std::atomic<bool> isTTSRunning{false};
+    int32_t questionCTR = 0;
+    int32_t RandomAns = 0;
+    ObjectRef suspectClickParticle;
+    ObjectRef lyingBaltAnimation;
+    ObjectRef zirozUvoruredAnimation;
+    ObjectRef pin_1;
+    ObjectRef pin_2;
+    ObjectRef pin_3;
+    ObjectRef confessWeaponParentObj;
+    ObjectRef congratulationParticle;
+    ObjectRef jailParent;
+    ObjectRef shockParticle;
+    std::shared_ptr<engine::Material> lyingOrNotMat;
+    std::shared_ptr<engine::Material> lyingRingLightMat;
+    std::shared_ptr<engine::Texture> lyingTex;
+    std::shared_ptr<engine::Texture> notLyingTex;
+    std::shared_ptr<engine::Texture> noTexture;
+
+    ZEV_GameManager() = default;
+    // Scene bindings are copied; the atomic flag starts cleared.
+    ZEV_GameManager(const ZEV_GameManager& other);
+
+    // --- level start (game/core/level_start.cpp) ---
+    // The current level entry, or nullptr when the stored index has none.
+    LevelInfo* CurrentLevel();
+    // The current level's entry for the person in focus, or nullptr.
+    peoples* CurrentPeople();
+    SelectionData* CurrentSelection();
+
+    // --- story, camera views (game/investigation/camera_views.cpp) ---
+    void SetCameraAsPerView(int _index);
+    engine::Routine changeCameraAfterView1SceneOfStartLevel();
+    void SetEnvironmentAsPerCamera();
+    void FocusCameraTrue(int peopleNumber);
+    void StartInvestigation();
+    // Index of the one active camera spot, or -1.
+    int ActiveCameraSpot() const;
+
+    // --- scanning (game/investigation/scanning.cpp) ---
+    void GenerateParticleAndPlayOnce(engine::GameObject* GenerateObject, const std::string& nameToSet,
+                                     engine::GameObject* parentObject, engine::Vec3 localPos, engine::Vec3 localScl,
+                                     float destroyTime);
+
+    // --- line-up (game/interrogation/line_up.cpp) ---
+    void EnableAndDisablePeoplesCollider(bool flag);
+
+    // --- lie-detector rig (game/interrogation/detector_rig.cpp) ---
+    engine::GameObject* GetTheCurrentPlayer();
+    void SetLyingOrNot(int _val);
+
+    void describe_state(engine::Json& out) const override;
+
+protected:
+    void awake() override;
+    void start() override;
+
+private:
+    std::string LastPlayedAnimationName;
+};

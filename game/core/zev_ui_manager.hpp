@@ -1,0 +1,83 @@
+#pragma once
+// The interface manager: panels, buttons, texts and the flow between them.
+// Declared once here; each operation is defined in the file of the subsystem
+// it belongs to (named beside each group).
+
+#include <string>
+
+#include "engine/game_object.hpp"
+#include "engine/json.hpp"
+#include "engine/routine.hpp"
+#include "engine/ui/graphic.hpp"
+
+class ZEV_UIManager : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    static inline engine::Ref<ZEV_UIManager> instance;
+
+    // --- scene bindings and state, in declaration order ---
+    ObjectRef tapToPanel;
+    ObjectRef camFocusPanel;
+    ObjectRef headingForInvestigator;
+    ObjectRef clipBoardPanel;
+    ObjectRef investigationQuestionPanel;
+    ObjectRef answerBubbleOfPeoplePanel;
+    ObjectRef wrongAnsPanel;
+    ObjectRef confessPeoplePanel;
+    ObjectRef interrogateDonePanel;
+    ObjectRef suspectPanel;
+    ObjectRef congratulationPanel;
+    ObjectRef levelComplete;
+    ObjectRef levelFail;
+    ObjectRef notEnoughMoney;
+    ObjectRef investigatorApproachSelection;
+    ObjectRef left_BTN;
+    ObjectRef right_BTN;
+    ObjectRef question_BTN;
+    ObjectRef select_BTN;
+    ObjectRef guilty_BTN;
+    ObjectRef letThemGo_BTN;
+    ObjectRef makeItConfess_BTN;
+    ObjectRef suspectContent;
+    ObjectRef makeItConfessWeaponContent;
+    ObjectRef suspectConfettiParent;
+    ObjectRef endInterrogateConfettiParent;
+    ObjectRef moneyCollectAnimObject;
+    ObjectRef storyTellingPNL;
+    engine::Ref<engine::Label> LVL_NO_TXT;
+    int32_t currentCamId = 0;
+    int32_t collectedSuspect = 0;
+    int32_t playersRewardAfterLevelCompleteOrFail = 0;
+    int32_t selectedWeapon = 0;
+    bool allSuspectCollected = false;
+    bool isAllSuspectCollected = false;
+
+    // --- story intro, tap panel, camera views (game/investigation/story_intro.cpp) ---
+    void TapAndContinueToStory(int flag);
+    void EnableDisableStoryTellingPanel(int _index);
+    void SetListenerAndSetTextOnTapPanel(bool flag, int _counter, const std::string& _tapMsg);
+    void EnableAndDisableHeading(bool flag);
+    void ClickLeftBTN();
+    void ClickRightBTN();
+    void CheckLeftRightButton(bool isRight);
+
+    // --- scanning and the congratulation panel (game/investigation/suspect_collection.cpp) ---
+    void EnableAndDisableSuspectCollectPanel(bool flag);
+    void EnableSuspectInstruction(bool flag);
+    bool CheckSuspectPanelTrueOrFalse();
+    bool CheckCongratulationPanelTrueOrFalse();
+    void CongratulationPanelOpenAndClose(bool flag, bool isInvestigationDone);
+    void CongratulationPanelContinueInvestigationButton();
+
+    void describe_state(engine::Json& out) const override;
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;  // the scanning tap ray and the all-collected check
+
+private:
+    // The camera tour is running; a second tap on the story panel is ignored.
+    bool storyTourStarted_ = false;
+};

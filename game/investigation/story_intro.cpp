@@ -1,0 +1,138 @@
+// The story line that opens a level, the tap-to-continue panel and the
+// arrows of the close view.
+
+#include <iterator>
+#include <string>
+
+#include "engine/prefs/prefs_store.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/selectable.hpp"
+#include "game/audio/sound_manager.hpp"
+#include "game/core/environment_manager.hpp"
+#include "game/core/zev_game_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+
+namespace {
+
+// One line per crime-scene environment, shown exactly as written.
+const char* const kStoryLines[] = {
+    "\u2022 Look, the murder happened there!! ",
+    "\u2022 OMG!! There is robbery happened here !!. ",
+    "\u2022 Ohh no!! someone had stolen my data. ",
+    "\u2022 Ohh My god!! Its accident happened, can anyone call the ambulance ?",
+};
+
+// Camera spot of the first intro view, per environment.
+constexpr int kFirstIntroView[] = {6, 8, 10, 12};
+
+constexpr int kEnvironmentCount = static_cast<int>(std::size(kStoryLines));
+
+engine::GameObject* child_at(engine::GameObject* object, size_t index) {
+    return object ? object->child(index) : nullptr;
+}
+
+void click_sound() {
+    if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
+}
+
+}  // namespace
+
+void ZEV_UIManager::TapAndContinueToStory(int flag) {
+    if (flag == 0) {
+        if (storyTellingPNL) storyTellingPNL->set_active(true);
+        EnableDisableStoryTellingPanel(1);
+        const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
+        if (ZEV_GameManager::instance && environment >= 0 && environment < kEnvironmentCount)
+            ZEV_GameManager::instance->SetCameraAsPerView(kFirstIntroView[environment]);
+    } else if (flag == 1) {
+        // One tour per level: a second tap while it runs would start a second one.
+        if (storyTourStarted_) return;
+        click_sound();
+        if (ZEV_GameManager* game = ZEV_GameManager::instance.get()) {
+            storyTourStarted_ = true;
+            game->start_routine(game->changeCameraAfterView1SceneOfStartLevel());
+        }
+    }
+}
+
+void ZEV_UIManager::EnableDisableStoryTellingPanel(int _index) {
+    engine::GameObject* storyLine = child_at(child_at(storyTellingPNL.get(), 0), 0);
+    if (_index == 1) {
+        // The text goes in before the line is shown, so whatever types it out sees the new text.
+        const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
+        engine::GameObject* labelObject = child_at(child_at(storyLine, 0), 0);
+        engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr;
+        if (label && environment >= 0 && environment < kEnvironmentCount) label->set_text(kStoryLines[environment]);
+        if (storyLine) storyLine->set_active(true);
+    } else if (_index == 0) {
+        if (storyLine) storyLine->set_active(false);
+    }
+}
+
+void ZEV_UIManager::SetListenerAndSetTextOnTapPanel(bool flag, int _counter, const std::string& _tapMsg) {
+    engine::GameObject* panel = tapToPanel.get();
+    engine::Button* button = panel ? panel->get<engine::Button>() : nullptr;
+    if (button) button->remove_all_listeners();
+    if (!flag) {
+        if (panel) panel->set_active(false);
+        return;
+    }
+
+    if (button) {
+        engine::Ref<ZEV_UIManager> self(this);
+        switch (_counter) {
+            case 0:
+                button->add_listener([self] {
+                    // Once the interrogation is built: EnableAndDisableClipBoardPanel(true).
+                    if (self) self->log("Tap To Start: the clipboard is not built yet");
+                });
+                break;
+            case 1:
+                button->add_listener([self] {
+                    // Once the interrogation is built: EnableAndDisableQuestionPanel(true).
+                    if (self) self->log("Tap To Continue: the question panel is not built yet");
+                });
+                break;
+            case 2:
+                button->add_listener([self] {
+                    // Once the interrogation is built: SetInvestigationQuestionOnUI(), then
+                    // EnableAndDisableQuestionPanel(true).
+                    if (self) self->log("Tap To Continue: the next question is not built yet");
+                });
+                break;
+            default: break;  // no continuation: a tap does nothing
+        }
+    }
+
+    engine::GameObject* labelObject = child_at(child_at(child_at(panel, 0), 0), 0);
+    if (engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr) label->set_text(_tapMsg);
+    if (panel) panel->set_active(true);
+}
+
+void ZEV_UIManager::EnableAndDisableHeading(bool flag) {
+    if (headingForInvestigator) headingForInvestigator->set_active(flag);
+}
+
+void ZEV_UIManager::ClickLeftBTN() {
+    click_sound();
+    if (ZEV_GameManager* game = ZEV_GameManager::instance.get()) {
+        if (currentCamId > 1) game->FocusCameraTrue(currentCamId - 1);
+        CheckLeftRightButton(false);
+    }
+}
+
+void ZEV_UIManager::ClickRightBTN() {
+    click_sound();
+    if (ZEV_GameManager* game = ZEV_GameManager::instance.get()) {
+        if (currentCamId <= 2) game->FocusCameraTrue(currentCamId + 1);
+        CheckLeftRightButton(true);
+    }
+}
+
+void ZEV_UIManager::CheckLeftRightButton(bool isRight) {
+    if (isRight) {
+        if (right_BTN) right_BTN->set_active(currentCamId != 3);
+    } else {
+        if (left_BTN) left_BTN->set_active(currentCamId != 1);
+    }
+}
