@@ -1,13 +1,23 @@
 #include "app/cli.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/automation.hpp"
+#include "app/autoplay.hpp"
 #include "app/options.hpp"
-#include "content/demo/demo_scene.hpp"
+#include "content/catalogue.hpp"
+#include "content/catalogue_check.hpp"
+#include "content/game_scene/game_scene.hpp"
+#include "engine/json.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/world.hpp"
 #include "platform/data_dir.hpp"
@@ -26,32 +36,93 @@ int not_available(const std::string& sentence) {
     return 2;
 }
 constexpr const char* kNoWindow =
-    "the windowed game is not built yet; for now `alibi --headless --automation` drives the demo scene";
+    "the windowed game is not built yet; `alibi --headless --autoplay` plays it without a window";
+
+// What a headless run needs around the world: the player's store and the log.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const Options& options)
+        : data_dir_(platform::player_data_dir(options.data_dir)), prefs_(platform::open_player_prefs(data_dir_)) {
+        if (prefs_.persistent && !log_.open_file(data_dir_ / "alibi.log")) say(log_.file_error());
+        for (const std::string& notice : prefs_.notices) {
+            say(notice);
+            log_.write(notice);
+        }
+        engine::Services services;
+        services.prefs = prefs_.store.get();
+        services.log = &log_;
+        world_ = std::make_unique<engine::World>(services, engine::ClockMode::Fixed, options.seed);
+        content::register_game_scene(*world_);
+        world_->load_scene_now(content::kGameSceneName);
+    }
+    ~HeadlessGame() { prefs_.store->flush(); }
+    engine::World& world() { return *world_; }
+
+private:
+    std::filesystem::path data_dir_;
+    platform::OpenedPrefs prefs_;
+    engine::DebugLog log_;
+    std::unique_ptr<engine::World> world_;
+};
 
 int run_headless_automation(const Options& options) {
-    std::filesystem::path data_dir = platform::player_data_dir(options.data_dir);
-    platform::OpenedPrefs prefs = platform::open_player_prefs(data_dir);
-    engine::DebugLog log;
-    if (prefs.persistent && !log.open_file(data_dir / "alibi.log")) say(log.file_error());
-    for (const std::string& notice : prefs.notices) {
-        say(notice);
-        log.write(notice);
-    }
-
-    engine::Services services;
-    services.prefs = prefs.store.get();
-    services.log = &log;
-    engine::World world(services, engine::ClockMode::Fixed, options.seed);
-    content::register_demo_scene(world);
-    world.load_scene_now(content::kDemoSceneName);
-
-    AutomationSession session(world);
+    HeadlessGame game(options);
+    AutomationSession session(game.world());
     session.run(std::cin, std::cout);
-    prefs.store->flush();
     return 0;
 }
 
+int run_headless_autoplay(const Options& options) {
+    HeadlessGame game(options);
+    AutoplayResult result = run_autoplay(game.world(), options.levels, std::cout);
+    return result.stuck ? 1 : 0;
+}
+
+// The whole file, or a plain sentence saying why it cannot be read.
+bool read_text_file(const std::string& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "it is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        why = "reading it failed";
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
 }  // namespace
+
+int validate_content(const std::optional<std::string>& file, std::ostream& out, std::ostream& err) {
+    std::string text;
+    if (file) {
+        std::string why;
+        if (!read_text_file(*file, text, why)) {
+            err << "alibi: cannot read the level catalogue " << *file << ": " << why << "\n";
+            return 2;
+        }
+    } else {
+        text = std::string(content::shipped_catalogue_text());
+    }
+    std::vector<content::CatalogueProblem> problems = content::check_catalogue(text);
+    if (!problems.empty()) {
+        for (const auto& p : problems) out << content::format_problem(p) << "\n";
+        return 1;
+    }
+    // Clean means the document parsed into an object with a list of levels.
+    size_t levels = engine::parse_json(text).value->at("levelInfos").size();
+    out << "ok: " << levels << " levels\n";
+    return 0;
+}
 
 int run_cli(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -67,9 +138,8 @@ int run_cli(int argc, char** argv) {
         case Mode::Automation:
             if (!o.headless) return not_available(kNoWindow);
             return run_headless_automation(o);
-        case Mode::Autoplay: return not_available("autoplay needs the game's levels, which are not built yet");
-        case Mode::ValidateContent:
-            return not_available("--validate-content needs the level catalogue, which is not built yet");
+        case Mode::Autoplay: return run_headless_autoplay(o);
+        case Mode::ValidateContent: return validate_content(o.content_file, std::cout, std::cerr);
         case Mode::Window: return not_available(kNoWindow);
     }
     return 2;

@@ -8,13 +8,12 @@ std::vector<PointerEvent> Input::take_frame_events() {
     return out;
 }
 
-void Input::note(const PointerEvent& e, bool taken_by_interface) {
+void Input::begin_event(const PointerEvent& e) {
     position_ = e.position;
     switch (e.phase) {
         case PointerPhase::Down:
             down_this_frame_ = true;
             held_ = true;
-            press_on_interface_ = taken_by_interface;
             break;
         case PointerPhase::Move: break;
         case PointerPhase::Up:
@@ -22,6 +21,10 @@ void Input::note(const PointerEvent& e, bool taken_by_interface) {
             held_ = false;
             break;
     }
+}
+
+void Input::end_event(const PointerEvent& e, bool taken_by_interface) {
+    if (e.phase == PointerPhase::Down) press_on_interface_ = taken_by_interface;
 }
 
 }  // namespace engine

@@ -38,7 +38,9 @@ public:
     // Engine side: called by the world's input step.
     std::vector<PointerEvent> take_frame_events();
     void begin_frame() { down_this_frame_ = up_this_frame_ = false; }
-    void note(const PointerEvent& e, bool taken_by_interface);
+    // Around the delivery of one event: handlers already see its position.
+    void begin_event(const PointerEvent& e);
+    void end_event(const PointerEvent& e, bool taken_by_interface);
     void clear() { queued_.clear(); held_ = false; }
 
 private:

@@ -345,8 +345,8 @@ void World::step(double real_dt) {
 void World::deliver_input() {
     input_.begin_frame();
     for (const PointerEvent& e : input_.take_frame_events()) {
-        bool taken = router_->deliver(e);
-        input_.note(e, taken);
+        input_.begin_event(e);
+        input_.end_event(e, router_->deliver(e));
     }
 }
 

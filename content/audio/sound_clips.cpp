@@ -45,7 +45,9 @@ private:
     uint64_t state_;
 };
 
-Buffer blank(double seconds) { return Buffer(static_cast<size_t>(std::lround(seconds * kRate)), 0.0); }
+Buffer blank(double seconds) {
+    return Buffer(static_cast<size_t>(std::lround(seconds * kRate)), 0.0);
+}
 
 size_t index_at(const Buffer& b, double seconds) {
     return std::min(b.size(), static_cast<size_t>(std::max(0L, std::lround(seconds * kRate))));
@@ -157,7 +159,9 @@ constexpr std::array<double, 6> kBrass = {1.0, 0.5, 0.33, 0.25, 0.2, 0.12};
 constexpr std::array<double, 3> kSoft = {1.0, 0.2, 0.05};
 constexpr std::array<double, 4> kTrombone = {1.0, 0.45, 0.25, 0.12};
 
-double square(double phase) { return std::sin(phase) >= 0 ? 1.0 : -1.0; }
+double square(double phase) {
+    return std::sin(phase) >= 0 ? 1.0 : -1.0;
+}
 
 // Raised-cosine fades at both ends, then the peak brought to kPeak.
 std::vector<float> finish(Buffer b, double fade_in, double fade_out) {
@@ -165,8 +169,7 @@ std::vector<float> finish(Buffer b, double fade_in, double fade_out) {
     const size_t in = std::min(n, static_cast<size_t>(fade_in * kRate));
     const size_t out = std::min(n, static_cast<size_t>(fade_out * kRate));
     for (size_t i = 0; i < in; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / in);
-    for (size_t i = 0; i < out; ++i)
-        b[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / out);
+    for (size_t i = 0; i < out; ++i) b[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / out);
     double peak = 0;
     for (double v : b) peak = std::max(peak, std::abs(v));
     const double scale = peak > 0 ? kPeak / peak : 0.0;
@@ -213,8 +216,7 @@ std::vector<float> lie_buzzer() {
 std::vector<float> truth_chime() {
     Buffer b = blank(0.8);
     add_note(b, {.start = 0.0, .length = 0.2, .freq = 523.25, .attack = 0.008, .release = 0.04}, kSoft);
-    add_note(b, {.start = 0.18, .length = 0.62, .freq = 783.99, .attack = 0.01, .release = 0.45},
-             kSoft);
+    add_note(b, {.start = 0.18, .length = 0.62, .freq = 783.99, .attack = 0.01, .release = 0.45}, kSoft);
     return finish(std::move(b), 0.004, 0.02);
 }
 
@@ -277,8 +279,13 @@ std::vector<float> win() {
     for (int k = 0; k < 3; ++k)
         add_note(b, {.start = 0.11 * k, .length = 0.14, .freq = freqs[k], .release = 0.04}, kBrass);
     add_note(b,
-             {.start = 0.33, .length = 0.77, .freq = 1046.5, .attack = 0.015, .release = 0.25,
-              .vibrato_rate = 5.5, .vibrato_depth = 0.004},
+             {.start = 0.33,
+              .length = 0.77,
+              .freq = 1046.5,
+              .attack = 0.015,
+              .release = 0.25,
+              .vibrato_rate = 5.5,
+              .vibrato_depth = 0.004},
              kBrass);
     return finish(std::move(b), 0.002, 0.02);
 }
@@ -291,8 +298,14 @@ std::vector<float> fail() {
         add_note(b, {.start = 0.25 * k, .length = 0.23, .freq = freqs[k], .attack = 0.02, .release = 0.06},
                  kTrombone);
     add_note(b,
-             {.start = 0.75, .length = 0.55, .freq = 329.63, .attack = 0.02, .release = 0.2, .vibrato_rate = 6,
-              .vibrato_depth = 0.015, .glide = 0.96},
+             {.start = 0.75,
+              .length = 0.55,
+              .freq = 329.63,
+              .attack = 0.02,
+              .release = 0.2,
+              .vibrato_rate = 6,
+              .vibrato_depth = 0.015,
+              .glide = 0.96},
              kTrombone);
     return finish(std::move(b), 0.003, 0.02);
 }
@@ -315,7 +328,12 @@ std::vector<float> fanfare() {
                  kBrass);
     for (double f : {523.25, 659.26, 783.99, 1046.5})
         add_note(b,
-                 {.start = 0.22, .length = 0.78, .freq = f, .attack = 0.02, .release = 0.3, .vibrato_rate = 5.0,
+                 {.start = 0.22,
+                  .length = 0.78,
+                  .freq = f,
+                  .attack = 0.02,
+                  .release = 0.3,
+                  .vibrato_rate = 5.0,
                   .vibrato_depth = 0.003},
                  kBrass);
     return finish(std::move(b), 0.002, 0.02);
@@ -376,7 +394,9 @@ const ClipEntry& entry(SoundKind kind) {
 
 }  // namespace
 
-std::string_view sound_clip_name(SoundKind kind) { return entry(kind).name; }
+std::string_view sound_clip_name(SoundKind kind) {
+    return entry(kind).name;
+}
 
 std::shared_ptr<const engine::AudioClip> make_sound_clip(SoundKind kind) {
     const ClipEntry& e = entry(kind);
@@ -395,24 +415,30 @@ std::shared_ptr<const engine::AudioClip> sound_clip(engine::Assets& assets, Soun
 }
 
 void add_sound_manager_sources(engine::GameObject& holder, Sound_Manager& manager) {
-    const std::pair<Sound_Manager::Source Sound_Manager::*, std::pair<const char*, SoundKind>> bindings[] = {
-        {&Sound_Manager::BTN_click, {"BTN_click", SoundKind::Click}},
-        {&Sound_Manager::Collect_Clue, {"Collect_Clue", SoundKind::ClueCollected}},
-        {&Sound_Manager::lying_Sound, {"lying_Sound", SoundKind::LieBuzzer}},
-        {&Sound_Manager::not_Lying_Sound, {"not_Lying_Sound", SoundKind::TruthChime}},
-        {&Sound_Manager::character_Hit_Sound, {"character_Hit_Sound", SoundKind::Grunt}},
-        {&Sound_Manager::jail_Bar_Shutdown, {"jail_Bar_Shutdown", SoundKind::JailBars}},
-        {&Sound_Manager::lvl_Win_Sound, {"lvl_Win_Sound", SoundKind::Win}},
-        {&Sound_Manager::lvl_Fail_Sound, {"lvl_Fail_Sound", SoundKind::Fail}},
-        {&Sound_Manager::Money_Sound, {"Money_Sound", SoundKind::Coin}},
-        {&Sound_Manager::congratulation_Sound, {"congratulation_Sound", SoundKind::Fanfare}},
-        {&Sound_Manager::electric_Current_Sound, {"electric_Current_Sound", SoundKind::ElectricCrackle}},
-        {&Sound_Manager::hit_Sound, {"hit_Sound", SoundKind::Blow}},
+    struct Binding {
+        Sound_Manager::Source Sound_Manager::*field;
+        const char* name;
+        SoundKind kind;
+        float volume;  // evens out loudness: the square buzz and the long tones are dense
+    };
+    const Binding bindings[] = {
+        {&Sound_Manager::BTN_click, "BTN_click", SoundKind::Click, 1.0f},
+        {&Sound_Manager::Collect_Clue, "Collect_Clue", SoundKind::ClueCollected, 1.0f},
+        {&Sound_Manager::lying_Sound, "lying_Sound", SoundKind::LieBuzzer, 0.6f},
+        {&Sound_Manager::not_Lying_Sound, "not_Lying_Sound", SoundKind::TruthChime, 0.85f},
+        {&Sound_Manager::character_Hit_Sound, "character_Hit_Sound", SoundKind::Grunt, 1.0f},
+        {&Sound_Manager::jail_Bar_Shutdown, "jail_Bar_Shutdown", SoundKind::JailBars, 1.0f},
+        {&Sound_Manager::lvl_Win_Sound, "lvl_Win_Sound", SoundKind::Win, 0.9f},
+        {&Sound_Manager::lvl_Fail_Sound, "lvl_Fail_Sound", SoundKind::Fail, 0.8f},
+        {&Sound_Manager::Money_Sound, "Money_Sound", SoundKind::Coin, 1.0f},
+        {&Sound_Manager::congratulation_Sound, "congratulation_Sound", SoundKind::Fanfare, 1.0f},
+        {&Sound_Manager::electric_Current_Sound, "electric_Current_Sound", SoundKind::ElectricCrackle, 1.0f},
+        {&Sound_Manager::hit_Sound, "hit_Sound", SoundKind::Blow, 1.0f},
     };
     engine::World& world = holder.world();
-    for (const auto& [field, named] : bindings) {
-        engine::GameObject* child = world.create(named.first, &holder);
-        manager.*field = child->add<engine::AudioSource>(sound_clip(world.assets(), named.second));
+    for (const Binding& b : bindings) {
+        engine::GameObject* child = world.create(b.name, &holder);
+        manager.*b.field = child->add<engine::AudioSource>(sound_clip(world.assets(), b.kind), b.volume);
     }
 }
 

@@ -9,7 +9,9 @@ void HapticFeedbackManager::awake() {
     world().haptics().prepare();
 }
 
-void HapticFeedbackManager::on_disable() { world().haptics().release(); }
+void HapticFeedbackManager::on_disable() {
+    world().haptics().release();
+}
 
 void HapticFeedbackManager::PlainVibration() {
     // The stamp starts at 0, so a request in the first 0.3 s of the run is dropped too.
@@ -26,9 +28,13 @@ void HapticFeedbackManager::FailureFeedback() {
     world().haptics().perform(engine::HapticKind::Failure);
 }
 
-void HapticFeedbackManager::SuccessFeedback() { world().haptics().perform(engine::HapticKind::Success); }
+void HapticFeedbackManager::SuccessFeedback() {
+    world().haptics().perform(engine::HapticKind::Success);
+}
 
-void HapticFeedbackManager::WarningFeedback() { world().haptics().perform(engine::HapticKind::Warning); }
+void HapticFeedbackManager::WarningFeedback() {
+    world().haptics().perform(engine::HapticKind::Warning);
+}
 
 void HapticFeedbackManager::HeavyImpactFeedback() {
     world().haptics().perform(engine::HapticKind::HeavyImpact);

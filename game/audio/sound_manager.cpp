@@ -33,18 +33,42 @@ static HapticFeedbackManager* HapticsIfVibrationOn(const Sound_Manager& manager)
     return HapticFeedbackManager::Instance.get();
 }
 
-void Sound_Manager::BT_CLICK_Sound() { PlayIfSoundOn(*this, BTN_click); }
-void Sound_Manager::BT_CollectClue() { PlayIfSoundOn(*this, Collect_Clue); }
-void Sound_Manager::BT_Lying_Sound() { PlayIfSoundOn(*this, lying_Sound); }
-void Sound_Manager::BT_Not_Lying_Sound() { PlayIfSoundOn(*this, not_Lying_Sound); }
-void Sound_Manager::BT_CharacterHit_Sound() { PlayIfSoundOn(*this, character_Hit_Sound); }
-void Sound_Manager::BT_Hit_Sound() { PlayIfSoundOn(*this, hit_Sound); }
-void Sound_Manager::BT_Electric_CurrentSound() { PlayIfSoundOn(*this, electric_Current_Sound); }
-void Sound_Manager::BT_Jail_Bar_Shutdown() { PlayIfSoundOn(*this, jail_Bar_Shutdown); }
-void Sound_Manager::BT_CongratulationSound() { PlayIfSoundOn(*this, congratulation_Sound); }
-void Sound_Manager::LEVEL_Win_Sound() { PlayIfSoundOn(*this, lvl_Win_Sound); }
-void Sound_Manager::LEVEL_Fail_Sound() { PlayIfSoundOn(*this, lvl_Fail_Sound); }
-void Sound_Manager::BT_Money_Sound() { PlayIfSoundOn(*this, Money_Sound); }
+void Sound_Manager::BT_CLICK_Sound() {
+    PlayIfSoundOn(*this, BTN_click);
+}
+void Sound_Manager::BT_CollectClue() {
+    PlayIfSoundOn(*this, Collect_Clue);
+}
+void Sound_Manager::BT_Lying_Sound() {
+    PlayIfSoundOn(*this, lying_Sound);
+}
+void Sound_Manager::BT_Not_Lying_Sound() {
+    PlayIfSoundOn(*this, not_Lying_Sound);
+}
+void Sound_Manager::BT_CharacterHit_Sound() {
+    PlayIfSoundOn(*this, character_Hit_Sound);
+}
+void Sound_Manager::BT_Hit_Sound() {
+    PlayIfSoundOn(*this, hit_Sound);
+}
+void Sound_Manager::BT_Electric_CurrentSound() {
+    PlayIfSoundOn(*this, electric_Current_Sound);
+}
+void Sound_Manager::BT_Jail_Bar_Shutdown() {
+    PlayIfSoundOn(*this, jail_Bar_Shutdown);
+}
+void Sound_Manager::BT_CongratulationSound() {
+    PlayIfSoundOn(*this, congratulation_Sound);
+}
+void Sound_Manager::LEVEL_Win_Sound() {
+    PlayIfSoundOn(*this, lvl_Win_Sound);
+}
+void Sound_Manager::LEVEL_Fail_Sound() {
+    PlayIfSoundOn(*this, lvl_Fail_Sound);
+}
+void Sound_Manager::BT_Money_Sound() {
+    PlayIfSoundOn(*this, Money_Sound);
+}
 
 void Sound_Manager::Vibrate_Call() {
     if (auto* haptics = HapticsIfVibrationOn(*this)) haptics->PlainVibration();

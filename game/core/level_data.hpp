@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/json.hpp"
@@ -12,10 +13,12 @@
 struct selectionQuestionData {
     int32_t selectionQuestionStatus = 0;  // 0 no mark, 1 first mark, 2 second mark
     std::string selectionQuestion;
+    bool operator==(const selectionQuestionData&) const = default;
 };
 
 struct SelectionData {
     std::vector<selectionQuestionData> selectionDataInfo;
+    bool operator==(const SelectionData&) const = default;
 };
 
 struct Question {
@@ -23,11 +26,13 @@ struct Question {
     std::string mainQuestion;
     std::vector<std::string> optionsOfQuestion;
     int32_t mainAnswer = 0;
+    bool operator==(const Question&) const = default;
 };
 
 struct peoples {
     std::vector<Question> questions;
     bool dornavel = false;  // the guilty one
+    bool operator==(const peoples&) const = default;
 };
 
 struct LevelInfo {
@@ -35,10 +40,12 @@ struct LevelInfo {
     int32_t suspectsOfLevels = 0;
     std::vector<peoples> peoplesQuestion;
     std::vector<SelectionData> selectionQuestionData;
+    bool operator==(const LevelInfo&) const = default;
 };
 
 struct LevelData {
     std::vector<LevelInfo> levelInfos;
+    bool operator==(const LevelData&) const = default;
 };
 
 // The stored form: every field written, in declaration order.
@@ -46,8 +53,9 @@ engine::Json to_json_value(const LevelData& data);
 std::string to_json_text(const LevelData& data);
 
 // Reading keeps defaults for missing keys and ignores unknown ones; a value
-// of the wrong type also keeps the default. A document that does not parse,
-// or whose root is not an object, gives an error instead.
+// of the wrong type also keeps the default (a list element of the wrong type
+// reads as a default entry, so positions never shift). A document that does
+// not parse, or whose root is not an object, gives an error instead.
 struct LevelDataParse {
     LevelData data;
     std::string error;  // empty when the text was read

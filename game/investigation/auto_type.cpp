@@ -61,4 +61,6 @@ engine::Routine AutoType::TypeText() {
     }
 }
 
-void AutoType::describe_state(engine::Json& out) const { out["message"] = message; }
+void AutoType::describe_state(engine::Json& out) const {
+    out["message"] = message;
+}

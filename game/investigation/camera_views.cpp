@@ -77,7 +77,8 @@ void ZEV_GameManager::FocusCameraTrue(int peopleNumber) {
 }
 
 void ZEV_GameManager::StartInvestigation() {
-    if (ZEV_UIManager::instance) ZEV_UIManager::instance->SetListenerAndSetTextOnTapPanel(true, 0, "Tap To Start");
+    if (ZEV_UIManager::instance)
+        ZEV_UIManager::instance->SetListenerAndSetTextOnTapPanel(true, 0, "Tap To Start");
 }
 
 int ZEV_GameManager::ActiveCameraSpot() const {

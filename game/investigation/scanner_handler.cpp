@@ -16,6 +16,27 @@ bool scanner_locked() {
 }  // namespace
 
 void ScannerHandler::on_pointer_down() {
+    pressed_ = true;
+    dragged_ = false;
+    released_ = false;
+}
+
+void ScannerHandler::on_pointer_drag() {
+    dragged_ = true;
+}
+
+void ScannerHandler::on_pointer_up() {
+    released_ = true;
+}
+
+void ScannerHandler::update() {
+    if (pressed_) Grip();
+    if (dragged_) Follow();
+    if (released_) gripped_ = false;
+    pressed_ = dragged_ = released_ = false;
+}
+
+void ScannerHandler::Grip() {
     gripped_ = false;
     if (scanner_locked()) return;
     const engine::Camera* camera = world().main_camera();
@@ -27,14 +48,10 @@ void ScannerHandler::on_pointer_down() {
     gripped_ = true;
 }
 
-void ScannerHandler::on_pointer_drag() {
+void ScannerHandler::Follow() {
     if (!gripped_ || scanner_locked()) return;
     const engine::Camera* camera = world().main_camera();
     if (!camera) return;
     const engine::Vec2 finger = world().input().pointer_position();
     object().set_world_position(camera->screen_to_world({finger.x, finger.y, screenPoint.z}) + offset);
-}
-
-void ScannerHandler::on_pointer_up() {
-    gripped_ = false;
 }

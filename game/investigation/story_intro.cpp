@@ -62,7 +62,8 @@ void ZEV_UIManager::EnableDisableStoryTellingPanel(int _index) {
         const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
         engine::GameObject* labelObject = child_at(child_at(storyLine, 0), 0);
         engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr;
-        if (label && environment >= 0 && environment < kEnvironmentCount) label->set_text(kStoryLines[environment]);
+        if (label && environment >= 0 && environment < kEnvironmentCount)
+            label->set_text(kStoryLines[environment]);
         if (storyLine) storyLine->set_active(true);
     } else if (_index == 0) {
         if (storyLine) storyLine->set_active(false);
@@ -100,12 +101,14 @@ void ZEV_UIManager::SetListenerAndSetTextOnTapPanel(bool flag, int _counter, con
                     if (self) self->log("Tap To Continue: the next question is not built yet");
                 });
                 break;
-            default: break;  // no continuation: a tap does nothing
+            default:
+                break;  // no continuation: a tap does nothing
         }
     }
 
     engine::GameObject* labelObject = child_at(child_at(child_at(panel, 0), 0), 0);
-    if (engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr) label->set_text(_tapMsg);
+    if (engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr)
+        label->set_text(_tapMsg);
     if (panel) panel->set_active(true);
 }
 

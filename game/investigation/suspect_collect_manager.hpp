@@ -22,7 +22,8 @@ public:
 
     SuspectCollectManager() = default;
     // A copy is a fresh suspect: same slot, not lit, not collected.
-    SuspectCollectManager(const SuspectCollectManager& other) : Component(other), suspect_ID(other.suspect_ID) {}
+    SuspectCollectManager(const SuspectCollectManager& other)
+        : Component(other), suspect_ID(other.suspect_ID) {}
 
     void on_pointer_down() override;
     // The second half of the collection, 0.5 s after the tap.

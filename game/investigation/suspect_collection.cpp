@@ -42,11 +42,16 @@ int environment_index(const engine::Component& c) {
 // The suspect pictures of an environment, or nullptr outside 0 to 3.
 const std::vector<std::string>* clue_pictures(const ZEV_GameManager& game, int environment) {
     switch (environment) {
-        case 0: return &game.level_1_Clues;
-        case 1: return &game.level_2_Clues;
-        case 2: return &game.level_3_Clues;
-        case 3: return &game.level_4_Clues;
-        default: return nullptr;
+        case 0:
+            return &game.level_1_Clues;
+        case 1:
+            return &game.level_2_Clues;
+        case 2:
+            return &game.level_3_Clues;
+        case 3:
+            return &game.level_4_Clues;
+        default:
+            return nullptr;
     }
 }
 
@@ -54,10 +59,14 @@ const std::vector<std::string>* clue_pictures(const ZEV_GameManager& game, int e
 float tap_effect_scale(int environment) {
     switch (environment) {
         case 0:
-        case 1: return 0.8f;
-        case 2: return 0.4f;
-        case 3: return 0.25f;
-        default: return 0.0f;
+        case 1:
+            return 0.8f;
+        case 2:
+            return 0.4f;
+        case 3:
+            return 0.25f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -140,8 +149,9 @@ void ZEV_UIManager::CongratulationPanelOpenAndClose(bool flag, bool isInvestigat
     const engine::Ref<engine::GameObject>& confettiParent =
         isInvestigationDone ? endInterrogateConfettiParent : suspectConfettiParent;
     if (game)
-        game->GenerateParticleAndPlayOnce(game->congratulationParticle.get(), "confettiParticle", confettiParent.get(),
-                                          engine::Vec3::zero(), engine::Vec3::one() * kConfettiScale, kConfettiLife);
+        game->GenerateParticleAndPlayOnce(game->congratulationParticle.get(), "confettiParticle",
+                                          confettiParent.get(), engine::Vec3::zero(),
+                                          engine::Vec3::one() * kConfettiScale, kConfettiLife);
 
     engine::Ref<ZEV_UIManager> self(this);
     std::string text;
@@ -182,13 +192,15 @@ void ZEV_UIManager::update() {
     if (shown(suspectPanel) && input.pointer_down_this_frame() && !input.press_taken_by_interface()) {
         if (const engine::Camera* camera = world().main_camera()) {
             const engine::Ray ray = camera->screen_point_to_ray(input.pointer_position());
-            const auto hit = world().physics().raycast(ray, std::numeric_limits<float>::infinity(),
-                                                       engine::kAllLayers & ~engine::layer_bit(kScannerLayer));
+            const auto hit =
+                world().physics().raycast(ray, std::numeric_limits<float>::infinity(),
+                                          engine::kAllLayers & ~engine::layer_bit(kScannerLayer));
             Sound_Manager* sound = Sound_Manager::instance.get();
             if (!hit) {
                 if (sound) sound->Vibrate_Wrong();
             } else {
-                auto* suspect = hit->collider ? hit->collider->object().get<SuspectCollectManager>() : nullptr;
+                auto* suspect =
+                    hit->collider ? hit->collider->object().get<SuspectCollectManager>() : nullptr;
                 // A suspect under the scanner gets no effect here; its own tap handler collects it.
                 if (suspect && !suspect->isScannerOn && game) {
                     if (sound) sound->Vibrate_Good();
@@ -223,7 +235,8 @@ void ZEV_UIManager::update() {
     }
 }
 
-void ZEV_GameManager::GenerateParticleAndPlayOnce(engine::GameObject* GenerateObject, const std::string& nameToSet,
+void ZEV_GameManager::GenerateParticleAndPlayOnce(engine::GameObject* GenerateObject,
+                                                  const std::string& nameToSet,
                                                   engine::GameObject* parentObject, engine::Vec3 localPos,
                                                   engine::Vec3 localScl, float destroyTime) {
     if (!GenerateObject) return;

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "app/automation.hpp"
-#include "content/demo/demo_scene.hpp"
+#include "app/demo_scene.hpp"
 #include "engine/world.hpp"
 
 using app::AutomationSession;
@@ -14,8 +14,8 @@ namespace {
 class Automation : public testing::Test {
 protected:
     Automation() {
-        content::register_demo_scene(world);
-        world.load_scene_now(content::kDemoSceneName);
+        fixture::register_demo_scene(world);
+        world.load_scene_now(fixture::kDemoSceneName);
     }
     Json send(const std::string& line) { return session.handle_line(line); }
     Json ok(const std::string& line) {

@@ -1,4 +1,4 @@
-#include "content/demo/demo_scene.hpp"
+#include "app/demo_scene.hpp"
 
 #include <cmath>
 #include <string>
@@ -11,7 +11,7 @@
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 
-namespace content {
+namespace fixture {
 
 namespace {
 
@@ -118,4 +118,4 @@ void build(engine::World& w) {
 
 void register_demo_scene(engine::World& world) { world.register_scene(std::string(kDemoSceneName), build); }
 
-}  // namespace content
+}  // namespace fixture

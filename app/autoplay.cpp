@@ -1,0 +1,159 @@
+#include "app/autoplay.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "engine/event_journal.hpp"
+#include "engine/pointer_router.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/world.hpp"
+#include "game/core/environment_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+#include "game/investigation/suspect_collect_manager.hpp"
+
+namespace app {
+
+namespace {
+
+using engine::GameObject;
+
+class Bot {
+public:
+    Bot(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
+
+    // Steps until `done` holds, for at most `seconds` of game time.
+    bool wait_until(const std::function<bool()>& done, double seconds) {
+        const double until = world_.time() + seconds;
+        while (!done()) {
+            if (world_.time() >= until) return false;
+            world_.step();
+        }
+        return true;
+    }
+    void wait(double seconds) { world_.step_seconds(seconds); }
+
+    bool tap(GameObject* object) {
+        if (!object || !object->active_in_hierarchy()) return false;
+        auto at = engine::tap_point(*object);
+        if (!at) return false;
+        world_.input().queue_tap(*at);
+        world_.step();
+        return true;
+    }
+
+    void say(const std::string& line) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%7.2fs] ", world_.time());
+        out_ << stamp << line << '\n';
+    }
+
+    engine::World& world() { return world_; }
+
+private:
+    engine::World& world_;
+    std::ostream& out_;
+};
+
+bool shown(const engine::Ref<GameObject>& o) { return o && o->active_in_hierarchy(); }
+
+GameObject* child_path(GameObject* o, std::initializer_list<size_t> path) {
+    for (size_t i : path) o = o ? o->child(i) : nullptr;
+    return o;
+}
+
+std::string label_text(GameObject* o) {
+    auto* label = o ? o->get<engine::Label>() : nullptr;
+    return label ? label->text() : std::string();
+}
+
+// The suspects of the crime scene on screen, by slot.
+std::vector<SuspectCollectManager*> visible_suspects(engine::World& world) {
+    std::vector<SuspectCollectManager*> out;
+    for (auto* s : world.find_all<SuspectCollectManager>())
+        if (s->object().active_in_hierarchy()) out.push_back(s);
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->suspect_ID < b->suspect_ID; });
+    return out;
+}
+
+// One level as far as the game goes: story, tour, scanning, the move to the room.
+bool play_investigation(Bot& bot) {
+    ZEV_UIManager* ui = ZEV_UIManager::instance.get();
+    if (!ui) {
+        bot.say("the scene has no interface manager; nothing to play");
+        return false;
+    }
+    bot.say(label_text(ui->LVL_NO_TXT ? &ui->LVL_NO_TXT->object() : nullptr));
+    GameObject* story_label = child_path(ui->storyTellingPNL.get(), {0, 0, 0, 0});
+    // Let the typewriter finish the story line before reading it.
+    bot.wait(3.0);
+    bot.say("story: \"" + label_text(story_label) + "\"");
+
+    if (!bot.tap(ui->storyTellingPNL.get())) {
+        bot.say("the story panel cannot be tapped");
+        return false;
+    }
+    bot.say("tapped the story; the camera tours the scene");
+    if (!bot.wait_until([&] { return shown(ui->suspectPanel); }, 10.0)) {
+        bot.say("the scanning phase never opened");
+        return false;
+    }
+    auto suspects = visible_suspects(bot.world());
+    bot.say("scanning: " + std::to_string(suspects.size()) + " suspects hidden in the scene");
+
+    for (SuspectCollectManager* s : suspects) {
+        engine::Ref<SuspectCollectManager> ref(s);
+        if (!bot.tap(&s->object())) {
+            bot.say("suspect " + std::to_string(s->suspect_ID) + " cannot be tapped");
+            continue;
+        }
+        bot.wait(0.6);
+        bool gone = !ref || !ref->object().active_in_hierarchy();
+        bot.say(std::string(gone ? "collected" : "tapped, not collected:") + " suspect for slot " +
+                std::to_string(s->suspect_ID) + " (" + std::to_string(ui->collectedSuspect) + " collected)");
+    }
+    if (!bot.wait_until([&] { return shown(ui->congratulationPanel); }, 5.0)) {
+        bot.say("the congratulation panel never opened");
+        return false;
+    }
+    GameObject* congrats = ui->congratulationPanel.get();
+    bot.say("\"" + label_text(child_path(congrats, {1, 0, 0, 0})) + "\"");
+    bot.wait(1.0);
+    if (!bot.tap(child_path(congrats, {1, 0, 1}))) {
+        bot.say("the continue button cannot be tapped");
+        return false;
+    }
+    if (!bot.wait_until([&] { return shown(ui->tapToPanel); }, 5.0)) {
+        bot.say("the interrogation room never opened");
+        return false;
+    }
+    bot.say("in the interrogation room: \"" + label_text(child_path(ui->tapToPanel.get(), {0, 0, 0})) + "\"");
+    return true;
+}
+
+}  // namespace
+
+AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out) {
+    Bot bot(world, out);
+    AutoplayResult result;
+    if (play_investigation(bot)) {
+        result.reached_interrogation = true;
+        result.levels_played = 1;
+        bot.say(levels > 1 ? "the interrogation is not built yet: the bot stops after this level"
+                           : "the interrogation is not built yet: the bot stops here");
+    } else {
+        result.stuck = true;
+    }
+    std::map<std::string, int> counts;
+    for (auto& e : world.journal().take()) ++counts[e["kind"].get<std::string>()];
+    out << "summary: " << result.levels_played << " level(s) played to the interrogation room in " << world.time()
+        << " s of game time (" << world.frame_count() << " frames)";
+    for (auto& [kind, n] : counts) out << ", " << n << " " << kind << " event(s)";
+    out << '\n';
+    return result;
+}
+
+}  // namespace app

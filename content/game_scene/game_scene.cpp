@@ -1,0 +1,71 @@
+#include "content/game_scene/game_scene.hpp"
+
+#include <string>
+
+#include "content/audio/sound_clips.hpp"
+#include "content/catalogue.hpp"
+#include "content/game_scene/game_scene_builders.hpp"
+#include "content/game_scene/props/textures.hpp"
+#include "engine/world.hpp"
+#include "game/analytics/analytics_lvl_data_sent_manager.hpp"
+#include "game/audio/haptic_feedback_manager.hpp"
+#include "game/audio/sound_manager.hpp"
+#include "game/core/constant_keys.hpp"
+#include "game/core/data_manager.hpp"
+#include "game/core/environment_manager.hpp"
+#include "game/core/zev_game_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+
+// One root object per manager, named after its class.
+template <class T>
+T* add_manager(engine::World& w, const char* name) {
+    return w.create(name)->add<T>();
+}
+
+// The sound manager brings its twelve sources as children. On a reload the
+// first manager (kept across loads) goes on serving and this copy removes itself.
+void build_sound_manager(engine::World& w) {
+    GameObject* holder = w.create("Sound_Manager");
+    auto* sound = holder->add<Sound_Manager>();
+    add_sound_manager_sources(*holder, *sound);
+}
+
+}  // namespace
+
+void build_game_scene(engine::World& w) {
+    scene::ensure_game_textures(w.assets());
+
+    // Managers first, so that each area's builder can bind what it builds.
+    auto* game = add_manager<ZEV_GameManager>(w, "ZEV_GameManager");
+    auto* ui = add_manager<ZEV_UIManager>(w, "ZEV_UIManager");
+    auto* environments = add_manager<EnvironmentManager>(w, "EnvironmentManager");
+    add_manager<DataManager>(w, "DataManager");
+    add_manager<Analytics_LVL_Data_sent_Manager>(w, "Analytics_LVL_Data_sent_Manager");
+    build_sound_manager(w);
+    add_manager<HapticFeedbackManager>(w, "HapticFeedbackManager");
+    add_manager<ConstantKeys>(w, "ConstantKeys");
+
+    // The catalogue the scene is authored with; the data manager replaces it
+    // with the stored copy once one exists.
+    game->levelDataRef = shipped_catalogue();
+
+    const int opening_spot = scene::opening_camera_spot(w);
+    scene::build_main_camera(w, opening_spot);
+    const scene::EnvironmentParts parts = scene::build_environments(w, game->levelDataRef, *environments, *game);
+    scene::build_people(w, parts, *game);
+    scene::build_camera_spots(w, *game, opening_spot);
+    scene::build_effect_templates(w, *game);
+    scene::build_canvas(w, *ui, *game);
+}
+
+void register_game_scene(engine::World& world) {
+    world.register_scene(std::string(kGameSceneName), build_game_scene);
+}
+
+}  // namespace content

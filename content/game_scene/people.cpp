@@ -1,0 +1,245 @@
+// The three persons of the line-up, "Suspect_1" to "Suspect_3" (the number
+// after the underscore is the person's number). Each is laid out as the game
+// expects:
+//
+//   Suspect_n              box collider (taps), at its line-up spot
+//     #0 Body              the animation player with every clip the game plays,
+//                          and the "Walk_1" tween to the interrogation chair
+//       #0 Variants        one look per environment (child e for environment e)
+//       #1 Head            the face: leftEye, rightEye, leftEyebrow, rightEyebrow, mouth
+//       #2 ldm_MachineParent   where the detector's belt is strapped
+//     #1 myOwnStandingSpot
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/game_scene/game_scene_builders.hpp"
+#include "content/game_scene/scene_builder_util.hpp"
+#include "content/game_scene/scene_layout.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/assets/material.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/world.hpp"
+#include "game/core/zev_game_manager.hpp"
+
+namespace content::scene {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kLooks = 5;            // one per environment: four crime scenes and a spare
+constexpr float kFacing = -90.0f;    // the persons face -X, towards the investigator
+constexpr float kSeatDrop = -45.0f;  // how far a seated person's body sinks
+
+constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+
+// What a clip does to the body's two moving parts (its looks and its head):
+// a height for the whole figure, and a lean and a turn of the head.
+struct PoseParts {
+    GameObject* variants;
+    GameObject* head;
+};
+
+PoseParts parts_of(GameObject& body) { return {body.child(0), body.child(1)}; }
+
+void set_height(GameObject& body, float y) {
+    PoseParts p = parts_of(body);
+    if (p.variants) p.variants->transform().position.y = y;
+    if (p.head) p.head->transform().position.y = 160.0f + y;
+}
+
+// Lean of the whole figure (about its own sideways axis) and a turn of the head.
+void set_lean(GameObject& body, float lean, float head_turn, float head_tilt) {
+    PoseParts p = parts_of(body);
+    if (p.variants) p.variants->transform().euler = {0, kFacing, lean};
+    if (p.head) p.head->transform().euler = {head_tilt, kFacing + head_turn, lean};
+}
+
+float wave(float t, float period) { return std::sin(t / period * 2.0f * kPi); }
+// 0 at both ends of a clip, 1 in its middle.
+float bump(float t, float length) { return std::sin(std::clamp(t / length, 0.0f, 1.0f) * kPi); }
+
+using Pose = std::function<void(GameObject&, float)>;
+
+struct ClipSpec {
+    const char* name;
+    float length;
+    bool loop;
+    Pose pose;
+};
+
+std::vector<ClipSpec> person_clips() {
+    // A reaction: the figure leans and the head turns and tilts, shaking when
+    // `shake` gives a period, and everything is back where it began at the end.
+    auto react = [](float length, float lean, float turn, float tilt, float shake = 0.0f) -> Pose {
+        return [=](GameObject& body, float t) {
+            const float k = bump(t, length);
+            const float s = shake > 0 ? wave(t, shake) : 1.0f;
+            set_lean(body, lean * k * s, turn * k * s, tilt * k);
+        };
+    };
+    return {
+        // Moving and sitting set the figure's height; reactions never touch it, so a
+        // seated person stays seated while reacting.
+        {"Idle", 2.0f, true,
+         [](GameObject& body, float t) {
+             set_height(body, 0.8f * (1.0f + wave(t, 2.0f)));
+             set_lean(body, 0, 0, 0);
+         }},
+        {"Walk", 1.0f, true,
+         [](GameObject& body, float t) {
+             set_height(body, 3.0f * std::fabs(wave(t, 2.0f)));
+             set_lean(body, 3.0f * wave(t, 1.0f), 0, 0);
+         }},
+        {"Sit_On_Chair", 1.5f, false,
+         [](GameObject& body, float t) {
+             set_height(body, kSeatDrop * std::clamp(t / 1.5f, 0.0f, 1.0f));
+             set_lean(body, 0, 0, 0);
+         }},
+        {"Sit", 1.0f, false, [](GameObject& body, float) { set_height(body, kSeatDrop); }},
+        {"Sitting_Idle_1", 3.0f, true, [](GameObject& body, float t) { set_lean(body, 0, 6.0f * wave(t, 3.0f), 0); }},
+        {"Sitting_Idle_2", 3.0f, true, [](GameObject& body, float t) { set_lean(body, 0, 0, 4.0f * wave(t, 3.0f)); }},
+        // The reactions of the questioning.
+        {"Thinking_Hand_On_Head", 3.0f, false, react(3.0f, 0, 10, -12)},
+        {"Acknowledging", 2.0f, false, react(2.0f, 0, 0, 12, 0.5f)},
+        {"Thinking", 3.0f, false, react(3.0f, 4, -15, -8)},
+        {"Angry", 2.5f, false, react(2.5f, 6, 0, 8, 0.25f)},
+        {"Confused_Sad", 3.0f, false, react(3.0f, -5, 8, 15)},
+        {"Angry_Reply", 2.5f, false, react(2.5f, 8, 10, 5, 0.4f)},
+        {"Sharp_Look_Listening", 2.5f, false, react(2.5f, 0, -20, -5)},
+        {"Shocked_Expression", 2.0f, false, react(2.0f, -8, 0, -15)},
+        {"Feared_And_Crying", 3.5f, false, react(3.5f, -6, 0, 20, 0.3f)},
+        {"Arrogant_Look_Expression", 2.5f, false, react(2.5f, -4, 15, -15)},
+        {"Banging_On_The_Table", 3.0f, false, react(3.0f, 10, 0, 10, 0.35f)},
+        {"Annoyed_head_shake", 2.0f, false, react(2.0f, 0, 20, 0, 0.4f)},
+        {"Being_Cocky", 2.5f, false, react(2.5f, -5, 12, -10)},
+        {"Sarcastic_head_nod", 2.0f, false, react(2.0f, 0, 5, 10, 0.5f)},
+        {"Yelling_Out", 2.5f, false, react(2.5f, 6, 0, -18, 0.3f)},
+        {"Sad_New", 3.0f, false, react(3.0f, 0, 0, 18)},
+        {"Thank_You", 2.0f, false, react(2.0f, 5, 0, 12)},
+        // Blows of the confession.
+        {"Hit_1", 1.0f, false, react(1.0f, -15, 20, -10)},
+        {"Hit_2", 1.0f, false, react(1.0f, 15, -20, -10)},
+        {"Hit_3", 1.0f, false, react(1.0f, 0, 0, -25)},
+        {"Electric_Shock", 1.5f, false, react(1.5f, 6, 6, -6, 0.08f)},
+        // Idle talk of the crowd.
+        {"Talk_1", 2.5f, true, [](GameObject& body, float t) { set_lean(body, 0, 8.0f * wave(t, 2.5f), 0); }},
+        {"Talk_2", 3.0f, true, [](GameObject& body, float t) { set_lean(body, 0, 0, 6.0f * wave(t, 1.5f)); }},
+        {"Talk_3", 2.0f, true,
+         [](GameObject& body, float t) { set_lean(body, 3.0f * wave(t, 2.0f), 5.0f * wave(t, 1.0f), 0); }},
+    };
+}
+
+// Clothes of person n in environment e: shirt, trousers.
+struct Outfit {
+    Color shirt, trousers;
+};
+
+Outfit outfit(int person, int environment) {
+    static const std::array<std::array<Outfit, kLooks>, 3> outfits = {{
+        {{{rgb(240, 240, 235), rgb(40, 40, 45)},
+          {rgb(200, 60, 50), rgb(60, 60, 110)},
+          {rgb(70, 110, 170), rgb(50, 50, 55)},
+          {rgb(230, 170, 40), rgb(70, 60, 50)},
+          {rgb(240, 120, 30), rgb(240, 120, 30)}}},
+        {{{rgb(60, 60, 70), rgb(30, 30, 35)},
+          {rgb(90, 150, 90), rgb(120, 100, 70)},
+          {rgb(220, 220, 230), rgb(40, 50, 80)},
+          {rgb(160, 40, 40), rgb(40, 40, 40)},
+          {rgb(240, 120, 30), rgb(240, 120, 30)}}},
+        {{{rgb(130, 80, 140), rgb(60, 50, 45)},
+          {rgb(60, 130, 200), rgb(30, 30, 40)},
+          {rgb(180, 180, 120), rgb(90, 80, 60)},
+          {rgb(50, 140, 130), rgb(50, 60, 60)},
+          {rgb(240, 120, 30), rgb(240, 120, 30)}}},
+    }};
+    return outfits[static_cast<size_t>(person - 1)][static_cast<size_t>(environment)];
+}
+
+// One look: legs, torso and arms in the environment's outfit, facing local +Z.
+void build_look(engine::World& w, GameObject* variants, int person, int environment) {
+    const std::string tag = std::to_string(person) + "_" + std::to_string(environment);
+    GameObject* look = make_node(w, variants, "Look_" + std::to_string(environment));
+    const Outfit o = outfit(person, environment);
+    const std::string shirt = "mat_shirt_" + tag, trousers = "mat_trousers_" + tag;
+    make_box(w, look, "Leg_Left", {-9, 42, 0}, {15, 84, 18}, trousers, o.trousers);
+    make_box(w, look, "Leg_Right", {9, 42, 0}, {15, 84, 18}, trousers, o.trousers);
+    make_box(w, look, "Torso", {0, 115, 0}, {44, 62, 24}, shirt, o.shirt);
+    make_box(w, look, "Arm_Left", {-28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
+    make_box(w, look, "Arm_Right", {28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
+    make_box(w, look, "Shoes", {0, 3, 3}, {36, 6, 26}, "mat_shoes", rgb(30, 25, 20));
+    // The level's look starts shown; the face behaviour picks it from the stored environment.
+    look->set_active(environment == 0);
+}
+
+// The head, shared by every look: skin, the expression face, eyes that can
+// spin about their own Z axis, eyebrows and the talking mouth.
+void build_head(engine::World& w, GameObject* body, int person) {
+    const std::string n = std::to_string(person);
+    GameObject* head = make_node(w, body, "Head", {0, 160, 0}, {0, kFacing, 0});
+    const Color skin = person == 2 ? rgb(150, 105, 75) : (person == 3 ? rgb(240, 200, 170) : rgb(215, 170, 135));
+    // Separate materials per person: expressions and bruises change them one person at a time.
+    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, colour_material(w, "Suspect_" + n + "_Skin", skin));
+    make_box(w, head, "Face", {0, 0, 12.2f}, {22, 26, 0.5f}, colour_material(w, "Suspect_" + n + "_Face", skin));
+    make_box(w, head, "Hair", {0, 13, -2}, {26, 6, 26}, "mat_hair_" + n,
+             person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25));
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -5.5f : 5.5f;
+        GameObject* eye = make_node(w, head, side == 0 ? "leftEye" : "rightEye", {x, 3, 12.6f});
+        make_box(w, eye, "White", {0, 0, 0}, {6, 4, 0.5f}, "mat_eye_white", rgb(250, 250, 250));
+        // Off centre, so a spin of the eye shows.
+        make_box(w, eye, "Pupil", {1, 0, 0.3f}, {2.2f, 2.2f, 0.5f}, "mat_pupil", rgb(20, 20, 25));
+        make_box(w, head, side == 0 ? "leftEyebrow" : "rightEyebrow", {x, 7.5f, 12.6f}, {7, 1.5f, 0.5f},
+                 "mat_hair_" + n, person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25));
+    }
+    make_box(w, head, "mouth", {0, -6.5f, 12.6f}, {9, 3, 0.5f}, colour_material(w, "Suspect_" + n + "_Mouth",
+                                                                           rgb(150, 50, 50)));
+}
+
+GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
+    const Vec3 spot{0, 0, kLineUpZ[static_cast<size_t>(person - 1)]};
+    GameObject* root = make_node(w, line_up, "Suspect_" + std::to_string(person), spot);
+    auto* collider = root->add<engine::BoxCollider>(Vec3{70, 185, 70});
+    collider->center = {0, 92.5f, 0};
+
+    GameObject* body = make_node(w, root, "Body");
+    GameObject* variants = make_node(w, body, "Variants", {}, {0, kFacing, 0});
+    for (int e = 0; e < kLooks; ++e) build_look(w, variants, person, e);
+    build_head(w, body, person);
+    make_node(w, body, "ldm_MachineParent", kBeltAnchorOnBody);
+
+    auto* anim = body->add<engine::Animation>();
+    for (ClipSpec& c : person_clips()) anim->add_clip({c.name, c.length, c.loop, 1.0f, std::move(c.pose)});
+    anim->default_clip = "Idle";
+
+    // From the line-up spot to the chair, in the person's own space.
+    engine::TweenSettings walk;
+    walk.id = "Walk_1";
+    walk.property = engine::TweenProperty::LocalPosition;
+    walk.from = Vec3{0, 0, 0};
+    walk.to = kChairPosition - line_up_spot(person);
+    walk.duration = 3.5f;
+    walk.ease = engine::Ease::InOutSine;
+    walk.autoplay = false;
+    body->add<engine::Tween>(walk);
+    // Once the seat is built: the tween's completion runs ZEV_UIManager::SitPeopleOnChair().
+
+    make_node(w, root, "myOwnStandingSpot");
+    // Once the face behaviour lands: a PeopleOwnBehavior on this object, bound to
+    // ldm_MachineParent, mouth, the eyes and eyebrows, and the Suspect_n_* materials.
+    return root;
+}
+
+}  // namespace
+
+void build_people(engine::World& w, const EnvironmentParts& parts, ZEV_GameManager& game) {
+    game.investigationPeople.clear();
+    for (int person = 1; person <= 3; ++person) game.investigationPeople.emplace_back(build_person(w, parts.line_up, person));
+}
+
+}  // namespace content::scene

@@ -1,0 +1,456 @@
+#include "content/game_scene/props/textures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "engine/assets/assets.hpp"
+#include "engine/assets/texture.hpp"
+
+namespace content::scene {
+
+namespace {
+
+using engine::Rgba8;
+
+constexpr int kIconSize = 64;
+
+// A few filled shapes, enough for a recognisable icon. Coordinates are
+// pixels, y down; a pixel is painted when its centre is inside the shape.
+class Painter {
+public:
+    explicit Painter(engine::Texture& t) : t_(t) {}
+
+    void rect(float x0, float y0, float x1, float y1, Rgba8 c) {
+        each([&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c);
+    }
+    void circle(float cx, float cy, float r, Rgba8 c) { ellipse(cx, cy, r, r, c); }
+    void ellipse(float cx, float cy, float rx, float ry, Rgba8 c) {
+        each([&](float x, float y) { return sq((x - cx) / rx) + sq((y - cy) / ry) <= 1.0f; }, c);
+    }
+    void ring(float cx, float cy, float r_in, float r_out, Rgba8 c) {
+        each(
+            [&](float x, float y) {
+                const float d = std::hypot(x - cx, y - cy);
+                return d >= r_in && d <= r_out;
+            },
+            c);
+    }
+    // An elliptic ring: the band between two ellipses of the same centre.
+    void ellipse_ring(float cx, float cy, float rx, float ry, float width, Rgba8 c) {
+        each(
+            [&](float x, float y) {
+                const float outer = sq((x - cx) / rx) + sq((y - cy) / ry);
+                const float inner = sq((x - cx) / (rx - width)) + sq((y - cy) / (ry - width));
+                return outer <= 1.0f && inner >= 1.0f;
+            },
+            c);
+    }
+    void line(float x0, float y0, float x1, float y1, float width, Rgba8 c) {
+        each([&](float x, float y) { return segment_distance(x, y, x0, y0, x1, y1) <= width * 0.5f; }, c);
+    }
+    void triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba8 c) {
+        each(
+            [&](float x, float y) {
+                const float d1 = edge(x, y, ax, ay, bx, by);
+                const float d2 = edge(x, y, bx, by, cx, cy);
+                const float d3 = edge(x, y, cx, cy, ax, ay);
+                const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+                const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+                return !(neg && pos);
+            },
+            c);
+    }
+
+private:
+    static float sq(float v) { return v * v; }
+    static float edge(float px, float py, float ax, float ay, float bx, float by) {
+        return (px - bx) * (ay - by) - (ax - bx) * (py - by);
+    }
+    static float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
+        const float vx = bx - ax, vy = by - ay;
+        const float len2 = vx * vx + vy * vy;
+        float t = len2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / len2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        return std::hypot(px - (ax + t * vx), py - (ay + t * vy));
+    }
+    template <class Inside>
+    void each(Inside inside, Rgba8 c) {
+        for (int y = 0; y < t_.height(); ++y)
+            for (int x = 0; x < t_.width(); ++x)
+                if (inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) t_.set_pixel(x, y, c);
+    }
+
+    engine::Texture& t_;
+};
+
+constexpr Rgba8 kClear{0, 0, 0, 0};
+constexpr Rgba8 kBlack{25, 25, 30, 255};
+constexpr Rgba8 kWhite{245, 245, 240, 255};
+constexpr Rgba8 kSteel{190, 195, 205, 255};
+constexpr Rgba8 kDarkSteel{110, 115, 125, 255};
+constexpr Rgba8 kBrown{120, 75, 40, 255};
+constexpr Rgba8 kDarkBrown{70, 45, 25, 255};
+constexpr Rgba8 kBlood{170, 20, 25, 255};
+constexpr Rgba8 kRed{220, 40, 40, 255};
+constexpr Rgba8 kGreen{40, 190, 70, 255};
+constexpr Rgba8 kGrey{140, 140, 145, 255};
+constexpr Rgba8 kYellow{245, 215, 70, 255};
+constexpr Rgba8 kBlue{60, 110, 210, 255};
+constexpr Rgba8 kGlass{170, 220, 240, 255};
+constexpr Rgba8 kSkin{230, 185, 150, 255};
+
+using Paint = std::function<void(Painter&)>;
+
+// The clue pictures, one per item a crime scene hides.
+const std::map<std::string, Paint, std::less<>>& clue_painters() {
+    static const std::map<std::string, Paint, std::less<>> painters = {
+        {"clue_knife",
+         [](Painter& p) {
+             p.triangle(10, 52, 40, 22, 46, 28, kSteel);  // blade
+             p.line(10, 52, 43, 25, 2, kDarkSteel);        // edge
+             p.line(42, 24, 54, 12, 7, kBrown);            // handle
+             p.line(38, 20, 46, 28, 3, kDarkBrown);        // guard
+         }},
+        {"clue_blood_stain",
+         [](Painter& p) {
+             p.circle(32, 34, 15, kBlood);
+             p.circle(20, 24, 7, kBlood);
+             p.circle(46, 46, 6, kBlood);
+             p.circle(48, 20, 4, kBlood);
+             p.circle(14, 46, 3, kBlood);
+         }},
+        {"clue_footprint",
+         [](Painter& p) {
+             p.ellipse(32, 40, 10, 16, kDarkBrown);  // sole
+             p.ellipse(32, 20, 8, 6, kClear);
+             p.circle(24, 17, 3.5f, kDarkBrown);  // toes
+             p.circle(30, 13, 3.5f, kDarkBrown);
+             p.circle(36, 13, 3, kDarkBrown);
+             p.circle(41, 16, 2.5f, kDarkBrown);
+             p.circle(44, 21, 2, kDarkBrown);
+         }},
+        {"clue_fingerprint",
+         [](Painter& p) {
+             for (int i = 0; i < 5; ++i) {
+                 const float r = 6.0f + static_cast<float>(i) * 5.0f;
+                 p.ellipse_ring(32, 34, r * 0.8f, r, 2.2f, kBlue);
+             }
+         }},
+        {"clue_crowbar",
+         [](Painter& p) {
+             p.line(16, 54, 44, 14, 5, kRed);
+             p.line(44, 14, 52, 12, 5, kRed);
+             p.line(52, 12, 54, 18, 4, kRed);
+             p.line(16, 54, 10, 52, 4, kRed);
+         }},
+        {"clue_glove",
+         [](Painter& p) {
+             const Rgba8 wool{70, 90, 60, 255};
+             p.rect(20, 30, 44, 54, wool);  // palm
+             for (int i = 0; i < 4; ++i) p.line(23.0f + 6.0f * i, 30, 23.0f + 6.0f * i, 12, 5, wool);
+             p.line(20, 40, 10, 30, 5, wool);  // thumb
+             p.rect(18, 52, 46, 58, kDarkBrown);  // cuff
+         }},
+        {"clue_wallet",
+         [](Painter& p) {
+             p.rect(10, 20, 54, 48, kBrown);
+             p.rect(10, 20, 54, 26, kDarkBrown);
+             p.rect(40, 30, 54, 40, kDarkBrown);
+             p.circle(46, 35, 2, kYellow);
+             p.rect(14, 14, 34, 22, kGreen);  // a banknote peeking out
+         }},
+        {"clue_cash",
+         [](Painter& p) {
+             p.rect(8, 18, 56, 46, kGreen);
+             p.rect(11, 21, 53, 43, Rgba8{90, 200, 110, 255});
+             p.circle(32, 32, 8, kGreen);
+             p.rect(30, 28, 34, 36, kWhite);
+         }},
+        {"clue_broken_lock",
+         [](Painter& p) {
+             p.ring(32, 24, 9, 14, kSteel);
+             p.rect(16, 26, 48, 54, kYellow);
+             p.rect(16, 16, 24, 26, kClear);  // the shackle is cut
+             p.circle(32, 38, 4, kBlack);
+             p.rect(30, 38, 34, 46, kBlack);
+         }},
+        {"clue_usb_stick",
+         [](Painter& p) {
+             p.rect(14, 26, 44, 40, kBlue);
+             p.rect(44, 28, 54, 38, kSteel);
+             p.rect(47, 30, 50, 32, kBlack);
+             p.rect(47, 34, 50, 36, kBlack);
+             p.circle(20, 33, 2, kWhite);
+         }},
+        {"clue_sticky_note",
+         [](Painter& p) {
+             p.rect(12, 12, 52, 52, kYellow);
+             p.line(18, 24, 44, 24, 2, kBlack);
+             p.line(18, 32, 40, 32, 2, kBlack);
+             p.line(18, 40, 46, 40, 2, kBlack);
+             p.triangle(40, 52, 52, 52, 52, 40, Rgba8{210, 180, 50, 255});
+         }},
+        {"clue_coffee_cup",
+         [](Painter& p) {
+             p.rect(16, 22, 42, 52, kWhite);
+             p.ring(44, 36, 5, 9, kWhite);
+             p.rect(16, 22, 42, 27, kDarkBrown);
+             p.line(24, 16, 26, 8, 2, kGrey);  // steam
+             p.line(32, 16, 34, 8, 2, kGrey);
+         }},
+        {"clue_id_card",
+         [](Painter& p) {
+             p.rect(8, 16, 56, 48, kWhite);
+             p.rect(8, 16, 56, 22, kBlue);
+             p.circle(20, 34, 6, kSkin);
+             p.rect(14, 40, 26, 46, kBlue);
+             p.line(32, 30, 50, 30, 2, kBlack);
+             p.line(32, 36, 48, 36, 2, kBlack);
+             p.line(32, 42, 44, 42, 2, kBlack);
+         }},
+        {"clue_keys",
+         [](Painter& p) {
+             p.ring(18, 20, 5, 9, kYellow);
+             p.line(24, 26, 50, 52, 4, kYellow);
+             p.line(42, 44, 46, 40, 3, kYellow);
+             p.line(47, 49, 51, 45, 3, kYellow);
+         }},
+        {"clue_skid_mark",
+         [](Painter& p) {
+             for (int i = 0; i < 2; ++i) {
+                 const float x = 18.0f + 24.0f * static_cast<float>(i);
+                 p.line(x - 4, 58, x, 34, 7, kBlack);
+                 p.line(x, 34, x + 6, 6, 7, kBlack);
+             }
+         }},
+        {"clue_glass_shards",
+         [](Painter& p) {
+             p.triangle(10, 50, 22, 20, 28, 46, kGlass);
+             p.triangle(30, 14, 44, 18, 34, 34, kGlass);
+             p.triangle(36, 44, 54, 38, 48, 56, kGlass);
+             p.triangle(20, 10, 26, 8, 24, 18, kGlass);
+         }},
+        {"clue_phone",
+         [](Painter& p) {
+             p.rect(20, 8, 44, 56, kBlack);
+             p.rect(23, 13, 41, 47, Rgba8{80, 150, 220, 255});
+             p.line(24, 20, 40, 40, 1.5f, kWhite);  // cracked screen
+             p.line(30, 13, 36, 30, 1.5f, kWhite);
+             p.circle(32, 52, 2, kGrey);
+         }},
+        {"clue_paint_chip",
+         [](Painter& p) {
+             p.triangle(14, 20, 30, 12, 26, 30, kRed);
+             p.triangle(34, 28, 52, 24, 44, 44, kRed);
+             p.triangle(16, 40, 30, 36, 24, 54, kRed);
+         }},
+        {"clue_number_plate",
+         [](Painter& p) {
+             p.rect(4, 22, 60, 42, kYellow);
+             p.rect(6, 24, 58, 40, kWhite);
+             for (int i = 0; i < 6; ++i) p.rect(10.0f + 8.0f * i, 27, 15.0f + 8.0f * i, 37, kBlack);
+         }},
+    };
+    return painters;
+}
+
+std::shared_ptr<engine::Texture> icon(const std::string& name, const Paint& paint) {
+    auto t = engine::Texture::make(name, kIconSize, kIconSize, kClear);
+    t->wrap = engine::TextureWrap::Clamp;
+    Painter p(*t);
+    paint(p);
+    return t;
+}
+
+// A square screen picture with a dark background.
+std::shared_ptr<engine::Texture> screen_state(const std::string& name, const Paint& paint) {
+    auto t = engine::Texture::make(name, kIconSize, kIconSize, Rgba8{20, 24, 28, 255});
+    t->wrap = engine::TextureWrap::Clamp;
+    Painter p(*t);
+    paint(p);
+    return t;
+}
+
+// A repeating surface pattern `size` pixels square.
+std::shared_ptr<engine::Texture> pattern(const std::string& name, int size, Rgba8 base,
+                                         const std::function<Rgba8(int, int, Rgba8)>& shade) {
+    auto t = engine::Texture::make(name, size, size, base);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) t->set_pixel(x, y, shade(x, y, base));
+    return t;
+}
+
+Rgba8 darker(Rgba8 c, int by) {
+    auto d = [by](uint8_t v) { return static_cast<uint8_t>(std::max(0, static_cast<int>(v) - by)); };
+    return {d(c.r), d(c.g), d(c.b), c.a};
+}
+
+// Everything except the clue pictures, by name.
+std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture>()>>> other_textures() {
+    return {
+        {kLyingTexture,
+         [] {
+             return screen_state(kLyingTexture, [](Painter& p) {
+                 p.line(16, 16, 48, 48, 8, kRed);
+                 p.line(48, 16, 16, 48, 8, kRed);
+             });
+         }},
+        {kNotLyingTexture,
+         [] {
+             return screen_state(kNotLyingTexture, [](Painter& p) {
+                 p.line(14, 34, 27, 47, 8, kGreen);
+                 p.line(27, 47, 50, 18, 8, kGreen);
+             });
+         }},
+        {kNeutralTexture,
+         [] { return screen_state(kNeutralTexture, [](Painter& p) { p.rect(16, 28, 48, 36, kGrey); }); }},
+        {kTickMarkTexture,
+         [] {
+             return icon(kTickMarkTexture, [](Painter& p) {
+                 p.line(12, 34, 26, 48, 8, kGreen);
+                 p.line(26, 48, 52, 16, 8, kGreen);
+             });
+         }},
+        {kCrossMarkTexture,
+         [] {
+             return icon(kCrossMarkTexture, [](Painter& p) {
+                 p.line(14, 14, 50, 50, 8, kRed);
+                 p.line(50, 14, 14, 50, 8, kRed);
+             });
+         }},
+        {kDetectorPaperTexture,
+         [] {
+             // Graph paper with a trace; it repeats sideways as it scrolls.
+             auto t = engine::Texture::make(kDetectorPaperTexture, 128, 32, Rgba8{240, 236, 225, 255});
+             Painter p(*t);
+             for (int x = 0; x < 128; x += 8) p.rect(static_cast<float>(x), 0, static_cast<float>(x) + 1, 32,
+                                                    Rgba8{200, 170, 170, 255});
+             for (int y = 0; y < 32; y += 8) p.rect(0, static_cast<float>(y), 128, static_cast<float>(y) + 1,
+                                                   Rgba8{200, 170, 170, 255});
+             float px = 0, py = 16;
+             for (int x = 4; x <= 128; x += 4) {
+                 const float y = 16.0f + 11.0f * std::sin(static_cast<float>(x) * 0.35f) *
+                                             std::cos(static_cast<float>(x) * 0.11f);
+                 p.line(px, py, static_cast<float>(x), y, 1.5f, kBlack);
+                 px = static_cast<float>(x);
+                 py = y;
+             }
+             return t;
+         }},
+        {kWoodFloorTexture,
+         [] {
+             return pattern(kWoodFloorTexture, 64, Rgba8{150, 105, 65, 255}, [](int x, int y, Rgba8 b) {
+                 if (y % 16 == 0) return darker(b, 50);                    // plank joints
+                 if ((x + (y / 16) * 23) % 64 == 0) return darker(b, 40);  // staggered ends
+                 return ((x * 7 + y * 3) % 11 == 0) ? darker(b, 15) : b;    // grain
+             });
+         }},
+        {kTileFloorTexture,
+         [] {
+             return pattern(kTileFloorTexture, 64, Rgba8{225, 225, 220, 255}, [](int x, int y, Rgba8 b) {
+                 if (x % 32 == 0 || y % 32 == 0) return darker(b, 70);
+                 return ((x / 32 + y / 32) % 2) ? darker(b, 20) : b;
+             });
+         }},
+        {kCarpetTexture,
+         [] {
+             return pattern(kCarpetTexture, 32, Rgba8{140, 40, 50, 255}, [](int x, int y, Rgba8 b) {
+                 return ((x + y) % 8 == 0 || (x - y + 32) % 8 == 0) ? darker(b, 35) : b;
+             });
+         }},
+        {kAsphaltTexture,
+         [] {
+             return pattern(kAsphaltTexture, 64, Rgba8{60, 62, 66, 255}, [](int x, int y, Rgba8 b) {
+                 const int n = (x * 73 + y * 151 + x * y * 7) % 17;
+                 return n == 0 ? darker(b, 20) : (n == 1 ? Rgba8{80, 82, 86, 255} : b);
+             });
+         }},
+        {kConcreteTexture,
+         [] {
+             return pattern(kConcreteTexture, 64, Rgba8{150, 150, 150, 255}, [](int x, int y, Rgba8 b) {
+                 const int n = (x * 31 + y * 57 + x * y) % 13;
+                 return n == 0 ? darker(b, 18) : b;
+             });
+         }},
+        {kHeightChartTexture,
+         [] {
+             // Lines every 10 cm up the line-up wall, thicker every 50 cm.
+             auto t = engine::Texture::make(kHeightChartTexture, 64, 256, Rgba8{215, 215, 205, 255});
+             Painter p(*t);
+             for (int i = 0; i <= 25; ++i) {
+                 const float y = 255.0f - static_cast<float>(i) * 10.0f;
+                 p.rect(0, y - (i % 5 == 0 ? 2.0f : 0.5f), 64, y + 0.5f, kBlack);
+             }
+             return t;
+         }},
+        {"weapon_fists",
+         [] {
+             return icon("weapon_fists", [](Painter& p) {
+                 p.rect(14, 22, 40, 46, kSkin);
+                 for (int i = 0; i < 4; ++i)
+                     p.circle(18.0f + 6.5f * static_cast<float>(i), 22, 4, darker(kSkin, 25));
+                 p.line(40, 30, 50, 40, 7, kSkin);
+                 p.rect(16, 46, 38, 54, kRed);  // glove cuff
+             });
+         }},
+        {"weapon_bat",
+         [] {
+             return icon("weapon_bat", [](Painter& p) {
+                 p.line(14, 52, 48, 14, 6, kBrown);
+                 p.line(34, 30, 50, 12, 11, kBrown);
+                 p.line(10, 56, 16, 50, 7, kDarkBrown);
+             });
+         }},
+        {"weapon_shock",
+         [] {
+             return icon("weapon_shock", [](Painter& p) {
+                 p.rect(22, 30, 42, 58, kBlack);
+                 p.rect(26, 20, 30, 30, kSteel);
+                 p.rect(34, 20, 38, 30, kSteel);
+                 p.triangle(34, 4, 20, 22, 32, 22, kYellow);
+                 p.triangle(30, 16, 44, 14, 28, 32, kYellow);
+             });
+         }},
+        {"weapon_hammer",
+         [] {
+             return icon("weapon_hammer", [](Painter& p) {
+                 p.line(20, 56, 38, 22, 6, kBrown);
+                 p.line(24, 16, 52, 30, 12, kDarkSteel);
+             });
+         }},
+        {"coin",
+         [] {
+             return icon("coin", [](Painter& p) {
+                 p.circle(32, 32, 26, Rgba8{230, 180, 40, 255});
+                 p.ring(32, 32, 19, 22, Rgba8{200, 150, 30, 255});
+                 p.rect(29, 20, 35, 44, Rgba8{200, 150, 30, 255});
+             });
+         }},
+        {"arrow_left",
+         [] { return icon("arrow_left", [](Painter& p) { p.triangle(44, 10, 44, 54, 14, 32, kWhite); }); }},
+        {"arrow_right",
+         [] { return icon("arrow_right", [](Painter& p) { p.triangle(20, 10, 20, 54, 50, 32, kWhite); }); }},
+    };
+}
+
+}  // namespace
+
+std::vector<std::string> clue_texture_names() {
+    std::vector<std::string> out;
+    for (const auto& [name, paint] : clue_painters()) out.push_back(name);
+    return out;
+}
+
+bool is_clue_texture(const std::string& name) { return clue_painters().count(name) > 0; }
+
+void ensure_game_textures(engine::Assets& assets) {
+    for (const auto& [name, paint] : clue_painters())
+        if (!assets.texture(name)) assets.add(icon(name, paint));
+    for (const auto& [name, make] : other_textures())
+        if (!assets.texture(name)) assets.add(make());
+}
+
+}  // namespace content::scene

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/cli.hpp"
+#include "content/catalogue.hpp"
+
+namespace {
+
+// A folder of its own for the files one test writes, removed afterwards.
+class ValidateContent : public testing::Test {
+protected:
+    std::filesystem::path dir_;
+
+    void SetUp() override {
+        dir_ = std::filesystem::path(testing::TempDir()) /
+               ("alibi_validate_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        std::filesystem::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+
+    struct Run {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    static Run run(const std::optional<std::string>& file) {
+        std::ostringstream out, err;
+        int status = app::validate_content(file, out, err);
+        return {status, out.str(), err.str()};
+    }
+};
+
+TEST_F(ValidateContent, ShippedCatalogueAndACleanFileAreOk) {
+    Run shipped = run(std::nullopt);
+    EXPECT_EQ(shipped.status, 0);
+    EXPECT_EQ(shipped.out, "ok: 4 levels\n");
+    EXPECT_EQ(shipped.err, "");
+
+    Run file = run(write("levels.json", std::string(content::shipped_catalogue_text())));
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(file.out, "ok: 4 levels\n");
+}
+
+TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
+    Run broken = run(write("broken.json", R"({"levelInfos":[],"extra":1})"));
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out,
+              "/levelInfos: has 0 levels but there are 4 crime scenes, each playing its own level\n"
+              "/extra: is not a key of the catalogue; the game ignores it\n");
+
+    Run garbage = run(write("garbage.json", "levels?"));
+    EXPECT_EQ(garbage.status, 1);
+    EXPECT_EQ(garbage.out.rfind("document: not valid JSON at line 1, column 1", 0), 0u) << garbage.out;
+    EXPECT_EQ(std::count(garbage.out.begin(), garbage.out.end(), '\n'), 1);
+}
+
+TEST_F(ValidateContent, AFileThatCannotBeReadIsExitTwo) {
+    for (const std::string& path : {(dir_ / "absent.json").string(), dir_.string()}) {
+        Run r = run(path);
+        EXPECT_EQ(r.status, 2) << path;
+        EXPECT_EQ(r.out, "") << path;
+        EXPECT_NE(r.err.find("cannot read the level catalogue " + path), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/camera/camera.hpp"
+#include "engine/camera/camera_rig.hpp"
+#include "engine/game_object.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/prefs/memory_prefs.hpp"
+#include "engine/services/debug_log.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/world.hpp"
+#include "game/core/environment_manager.hpp"
+#include "game/core/zev_game_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+
+using engine::GameObject;
+
+namespace {
+
+constexpr int kSpots = 14;
+constexpr float kSceneBlend = 1.25f;  // the rig's own setting before the tour
+
+// Camera spots, the story panel, the scanning panel and the environments.
+struct ViewsScene {
+    engine::MemoryPrefs prefs;
+    engine::DebugLog log;
+    engine::World world{engine::Services{.prefs = &prefs, .log = &log}};
+
+    ZEV_GameManager* game = nullptr;
+    ZEV_UIManager* ui = nullptr;
+    engine::CameraRig* rig = nullptr;
+    GameObject* storyPanel = nullptr;
+    GameObject* storyLine = nullptr;
+    GameObject* suspectPanel = nullptr;
+    GameObject* tapToPanel = nullptr;
+    GameObject* left = nullptr;
+    GameObject* right = nullptr;
+    std::vector<GameObject*> spots;
+    std::vector<GameObject*> environments;
+    std::vector<GameObject*> people;
+    EnvironmentManager* environmentManager = nullptr;
+
+    explicit ViewsScene(int environment, bool withEnvironments = true, bool withInterface = true) {
+        prefs.set_int("EnvironmentObject", environment);
+        engine::World::BuildBatch batch(world);
+        GameObject* cam = world.create("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->add<engine::Camera>();
+        rig = cam->add<engine::CameraRig>(kSceneBlend);
+        GameObject* spotRoot = world.create("CameraSpots");
+        for (int i = 0; i < kSpots; ++i) {
+            GameObject* s = world.create("Spot_" + std::to_string(i), spotRoot);
+            s->transform().position = {static_cast<float>(i), 1, -5};
+            s->add<engine::CameraSpot>();
+            s->set_active(false);
+            spots.push_back(s);
+        }
+
+        GameObject* canvas = world.create("Canvas");
+        canvas->add<engine::Canvas>();
+        storyPanel = panel("storyTellingPNL", canvas);
+        storyPanel->set_active(false);
+        storyLine = panel("StoryLine", panel("Box", storyPanel));
+        panel("Text", panel("Bubble", storyLine))->add<engine::Label>();
+        storyLine->set_active(false);
+        suspectPanel = panel("suspectPanel", canvas);
+        suspectPanel->set_active(false);
+        GameObject* strip = panel("suspectContent", canvas);
+        for (int i = 0; i < 3; ++i) panel("Picture", panel("Slot_" + std::to_string(i), strip));
+        tapToPanel = panel("tapToPanel", canvas);
+        tapToPanel->add<engine::Image>();
+        tapToPanel->add<engine::Button>();
+        tapToPanel->set_active(false);
+        panel("Message", panel("Row", panel("Box", tapToPanel)))->add<engine::Label>();
+        left = panel("left_BTN", canvas);
+        right = panel("right_BTN", canvas);
+
+        GameObject* environmentRoot = world.create("Environments");
+        for (int e = 0; e < 4; ++e) {
+            GameObject* scene = world.create("Environment_" + std::to_string(e), environmentRoot);
+            world.create("Scanner", scene);
+            environments.push_back(scene);
+        }
+        GameObject* room = world.create("InterrogationRoom", environmentRoot);
+        environments.push_back(room);
+        for (int n = 1; n <= 3; ++n) {
+            GameObject* p = world.create("People_" + std::to_string(n), room);
+            p->add<engine::BoxCollider>();
+            people.push_back(p);
+        }
+        if (withEnvironments) {
+            environmentManager = world.create("EnvironmentManager")->add<EnvironmentManager>();
+            for (GameObject* e : environments) environmentManager->environmentObjects.emplace_back(e);
+        }
+
+        game = world.create("GameManager")->add<ZEV_GameManager>();
+        for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
+        for (GameObject* p : people) game->investigationPeople.emplace_back(p);
+        game->levelDataRef.levelInfos.resize(4);
+        for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
+
+        if (withInterface) {
+            ui = world.create("UIManager")->add<ZEV_UIManager>();
+            ui->storyTellingPNL = storyPanel;
+            ui->suspectPanel = suspectPanel;
+            ui->suspectContent = strip;
+            ui->tapToPanel = tapToPanel;
+            ui->left_BTN = left;
+            ui->right_BTN = right;
+        }
+    }
+
+    GameObject* panel(const std::string& name, GameObject* parent) {
+        GameObject* o = world.create(name, parent);
+        o->add<engine::UiRect>(engine::UiRect::full());
+        return o;
+    }
+
+    int active_spots() const {
+        int n = 0;
+        for (GameObject* s : spots) n += s->active_self() ? 1 : 0;
+        return n;
+    }
+};
+
+// What the tour shows at the end of a frame.
+struct TourState {
+    int spot;
+    float blend;
+    bool story;
+    bool scanning;
+    bool operator==(const TourState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TourState& s) {
+    return os << "{spot " << s.spot << ", blend " << s.blend << ", story " << s.story << ", scanning "
+              << s.scanning << "}";
+}
+
+TourState state_of(const ViewsScene& scene) {
+    return {scene.game->ActiveCameraSpot(), scene.rig->default_blend,
+            scene.storyPanel->active_self() && scene.storyLine->active_self(),
+            scene.suspectPanel->active_self()};
+}
+
+TEST(CameraTour, MovesThroughBothIntroViewsToTheScanningOverview) {
+    ViewsScene scene(2);
+    scene.world.step();
+    EXPECT_EQ(state_of(scene), (TourState{10, kSceneBlend, true, false}));
+
+    scene.ui->TapAndContinueToStory(1);
+    const uint64_t tap = scene.world.frame_count();
+    // Frames after the tap at which something changes: 0.1 s, 2.1 s and 3.1 s.
+    struct Expect {
+        uint64_t frame;
+        TourState state;
+    };
+    const Expect timeline[] = {
+        {5, {10, kSceneBlend, true, false}}, {6, {11, 2.0f, true, false}},    {125, {11, 2.0f, true, false}},
+        {126, {11, 2.0f, false, false}},     {185, {11, 2.0f, false, false}}, {186, {3, 0.5f, false, true}},
+    };
+    for (const Expect& e : timeline) {
+        scene.world.step_frames(static_cast<int>(tap + e.frame - scene.world.frame_count()));
+        SCOPED_TRACE(e.frame);
+        EXPECT_EQ(state_of(scene), e.state);
+        if (e.frame == 6) {
+            EXPECT_EQ(scene.rig->current_spot(), scene.spots[11]->get<engine::CameraSpot>());
+            EXPECT_FLOAT_EQ(scene.rig->blend_duration(), 2.0f);
+        }
+    }
+    EXPECT_FALSE(scene.storyPanel->active_self());
+    EXPECT_TRUE(scene.environments[2]->find_child("Scanner")->active_self());
+    EXPECT_EQ(scene.rig->current_spot(), scene.spots[3]->get<engine::CameraSpot>());
+    EXPECT_FLOAT_EQ(scene.rig->blend_duration(), 0.5f);
+
+    // The level keeps the short blend.
+    scene.world.step_seconds(5.0);
+    EXPECT_EQ(state_of(scene), (TourState{3, 0.5f, false, true}));
+}
+
+TEST(CameraTour, AnEnvironmentOutsideTheFourStillOpensTheScanningPhase) {
+    ViewsScene scene(7, /*withEnvironments=*/false);
+    scene.world.step();
+    scene.ui->TapAndContinueToStory(1);
+    const uint64_t tap = scene.world.frame_count();
+    scene.world.step_frames(6);
+    EXPECT_EQ(state_of(scene), (TourState{-1, 2.0f, true, false}));
+    scene.world.step_frames(static_cast<int>(tap + 186 - scene.world.frame_count()));
+    EXPECT_EQ(state_of(scene), (TourState{3, 0.5f, false, true}));
+}
+
+TEST(CameraSpots, OneSpotIsActiveAtATime) {
+    ViewsScene scene(0);
+    scene.world.step();
+    for (const int index : {0, 4, 13, 5, 5}) {
+        SCOPED_TRACE(index);
+        scene.game->SetCameraAsPerView(index);
+        EXPECT_EQ(scene.active_spots(), 1);
+        EXPECT_EQ(scene.game->ActiveCameraSpot(), index);
+        scene.world.step();
+        EXPECT_EQ(scene.rig->current_spot(),
+                  scene.spots[static_cast<size_t>(index)]->get<engine::CameraSpot>());
+    }
+    // An index with no spot leaves none active; the camera stays where it is.
+    for (const int index : {-1, 14}) {
+        SCOPED_TRACE(index);
+        scene.game->SetCameraAsPerView(index);
+        EXPECT_EQ(scene.active_spots(), 0);
+        EXPECT_EQ(scene.game->ActiveCameraSpot(), -1);
+    }
+}
+
+TEST(CameraSpots, TheInterrogationRoomReplacesTheCrimeScene) {
+    ViewsScene scene(3);
+    scene.world.step();
+    EXPECT_TRUE(scene.environments[3]->active_self());
+    scene.game->SetEnvironmentAsPerCamera();
+    for (size_t e = 0; e < scene.environments.size(); ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(scene.environments[e]->active_self(), e == 4);
+    }
+
+    ViewsScene bare(1, /*withEnvironments=*/false);
+    bare.world.step();
+    bare.game->SetEnvironmentAsPerCamera();  // no manager: nothing changes
+    for (GameObject* e : bare.environments) EXPECT_TRUE(e->active_self());
+}
+
+TEST(CloseView, FocusesOnePersonAndSetsTheArrows) {
+    struct Case {
+        int person;
+        bool left;
+        bool right;
+    };
+    for (const Case c : {Case{1, false, true}, Case{2, true, true}, Case{3, true, false}}) {
+        SCOPED_TRACE(c.person);
+        ViewsScene scene(0);
+        scene.world.step();
+        scene.game->FocusCameraTrue(c.person);
+        EXPECT_EQ(scene.game->ActiveCameraSpot(), c.person - 1);
+        EXPECT_EQ(scene.ui->currentCamId, c.person);
+        for (GameObject* p : scene.people) EXPECT_FALSE(p->get<engine::BoxCollider>()->enabled());
+        EXPECT_EQ(scene.left->active_self(), c.left);
+        EXPECT_EQ(scene.right->active_self(), c.right);
+    }
+}
+
+TEST(CloseView, WithoutTheInterfaceOnlyTheCameraAndCollidersChange) {
+    ViewsScene scene(0, true, /*withInterface=*/false);
+    scene.world.step();
+    scene.game->FocusCameraTrue(2);
+    EXPECT_EQ(scene.game->ActiveCameraSpot(), 1);
+    for (GameObject* p : scene.people) EXPECT_FALSE(p->get<engine::BoxCollider>()->enabled());
+    EXPECT_TRUE(scene.left->active_self());
+    EXPECT_TRUE(scene.right->active_self());
+    EXPECT_FALSE(scene.storyPanel->active_self());  // and the story never opened
+}
+
+TEST(StartInvestigation, ShowsTapToStartWhoseTapWaitsForTheClipboard) {
+    ViewsScene scene(0);
+    scene.world.step();
+    scene.game->StartInvestigation();
+    EXPECT_TRUE(scene.tapToPanel->active_self());
+    EXPECT_EQ(scene.tapToPanel->child(0)->child(0)->child(0)->get<engine::Label>()->text(), "Tap To Start");
+    auto* button = scene.tapToPanel->get<engine::Button>();
+    ASSERT_EQ(button->listener_count(), 1u);
+    scene.log.take_new();
+    EXPECT_TRUE(button->click());
+    const auto lines = scene.log.take_new();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("clipboard"), std::string::npos) << lines[0];
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/camera/camera_rig.hpp"
+#include "engine/event_journal.hpp"
+#include "engine/game_object.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/prefs/memory_prefs.hpp"
+#include "engine/services/debug_log.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/world.hpp"
+#include "game/audio/sound_manager.hpp"
+#include "game/core/environment_manager.hpp"
+#include "game/core/zev_game_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+
+using engine::GameObject;
+using Names = std::vector<std::string>;
+
+namespace {
+
+constexpr int kSpots = 14;
+constexpr const char* kPlaceholder = "story text from the scene";
+
+// Writes down the story label's text at the moment its line is shown.
+struct TextWhenShown : engine::Component {
+    engine::Label* label = nullptr;
+    Names* seen = nullptr;
+    void on_enable() override {
+        if (label && seen) seen->push_back(label->text());
+    }
+};
+
+// The story panel, the tap panel, the arrows and the three people of the
+// interrogation room, with the child layout the game relies on.
+struct StoryScene {
+    engine::MemoryPrefs prefs;
+    engine::DebugLog log;
+    engine::World world{engine::Services{.prefs = &prefs, .log = &log}};
+
+    ZEV_GameManager* game = nullptr;
+    ZEV_UIManager* ui = nullptr;
+    GameObject* storyPanel = nullptr;
+    GameObject* storyLine = nullptr;
+    engine::Label* storyLabel = nullptr;
+    GameObject* tapToPanel = nullptr;
+    engine::Label* tapLabel = nullptr;
+    GameObject* heading = nullptr;
+    GameObject* left = nullptr;
+    GameObject* right = nullptr;
+    std::vector<GameObject*> spots;
+    std::vector<GameObject*> people;
+    Names shownTexts;
+
+    // `withEnvironments` false leaves the stored index as it is (no manager resets it).
+    StoryScene(int environment, bool withEnvironments = true) {
+        prefs.set_int("EnvironmentObject", environment);
+        prefs.set_float("Sound_Volume", 1.0f);
+        engine::World::BuildBatch batch(world);
+        GameObject* cam = world.create("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->add<engine::Camera>();
+        cam->add<engine::CameraRig>(1.0f);
+        GameObject* spotRoot = world.create("CameraSpots");
+        for (int i = 0; i < kSpots; ++i) {
+            GameObject* s = world.create("Spot_" + std::to_string(i), spotRoot);
+            s->transform().position = {static_cast<float>(i), 2, -5};
+            s->add<engine::CameraSpot>();
+            s->set_active(false);
+            spots.push_back(s);
+        }
+
+        GameObject* canvas = world.create("Canvas");
+        canvas->add<engine::Canvas>();
+        storyPanel = panel("storyTellingPNL", canvas);
+        storyPanel->add<engine::Image>();
+        storyPanel->set_active(false);
+        storyLine = panel("StoryLine", panel("Box", storyPanel));
+        storyLine->set_active(false);
+        GameObject* text = panel("Text", panel("Bubble", storyLine));
+        storyLabel = text->add<engine::Label>(kPlaceholder);
+        auto* watcher = storyLine->add<TextWhenShown>();
+        watcher->label = storyLabel;
+        watcher->seen = &shownTexts;
+
+        tapToPanel = panel("tapToPanel", canvas);
+        tapToPanel->add<engine::Image>();
+        tapToPanel->add<engine::Button>();
+        tapToPanel->set_active(false);
+        tapLabel = panel("Message", panel("Row", panel("Box", tapToPanel)))->add<engine::Label>();
+        heading = panel("headingForInvestigator", canvas);
+        heading->set_active(false);
+        left = panel("left_BTN", canvas);
+        right = panel("right_BTN", canvas);
+
+        GameObject* room = world.create("InterrogationRoom");
+        for (int n = 1; n <= 3; ++n) {
+            GameObject* p = world.create("People_" + std::to_string(n), room);
+            p->add<engine::BoxCollider>();
+            people.push_back(p);
+        }
+        if (withEnvironments) {
+            auto* environments = world.create("EnvironmentManager")->add<EnvironmentManager>();
+            for (int e = 0; e < 4; ++e)
+                environments->environmentObjects.emplace_back(
+                    world.create("Environment_" + std::to_string(e)));
+            environments->environmentObjects.emplace_back(room);
+        }
+
+        game = world.create("GameManager")->add<ZEV_GameManager>();
+        for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
+        for (GameObject* p : people) game->investigationPeople.emplace_back(p);
+        game->levelDataRef.levelInfos.resize(4);
+        for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
+
+        ui = world.create("UIManager")->add<ZEV_UIManager>();
+        ui->storyTellingPNL = storyPanel;
+        ui->tapToPanel = tapToPanel;
+        ui->headingForInvestigator = heading;
+        ui->left_BTN = left;
+        ui->right_BTN = right;
+        engine::Ref<ZEV_UIManager> manager(ui);
+        storyPanel->add<engine::Button>()->add_listener([manager] {
+            if (manager) manager->TapAndContinueToStory(1);
+        });
+
+        auto* sound = world.create("SoundManager")->add<Sound_Manager>();
+        sound->BTN_click = sound->object().add<engine::AudioSource>(
+            engine::AudioClip::make("click", std::vector<float>(480)));
+    }
+
+    GameObject* panel(const std::string& name, GameObject* parent) {
+        GameObject* o = world.create(name, parent);
+        o->add<engine::UiRect>(engine::UiRect::full());
+        return o;
+    }
+
+    void tap_screen() {
+        world.input().queue_tap({540, 960});
+        world.step();
+    }
+    size_t clicks() {
+        size_t n = 0;
+        for (const auto& e : world.journal().take())
+            if (e["kind"] == "sound" && e["clip"] == "click") ++n;
+        return n;
+    }
+    bool colliders_enabled() const {
+        for (GameObject* p : people)
+            if (!p->get<engine::BoxCollider>()->enabled()) return false;
+        return true;
+    }
+};
+
+TEST(StoryIntro, OpensWithTheEnvironmentsLineAndFirstView) {
+    struct Case {
+        int environment;
+        const char* line;
+        int firstView;
+    };
+    const Case cases[] = {
+        {0, "\u2022 Look, the murder happened there!! ", 6},
+        {1, "\u2022 OMG!! There is robbery happened here !!. ", 8},
+        {2, "\u2022 Ohh no!! someone had stolen my data. ", 10},
+        {3, "\u2022 Ohh My god!! Its accident happened, can anyone call the ambulance ?", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        StoryScene scene(c.environment);
+        scene.world.step();  // the level starts: the game manager opens the story
+        EXPECT_TRUE(scene.storyPanel->active_self());
+        EXPECT_TRUE(scene.storyLine->active_self());
+        EXPECT_EQ(scene.storyLabel->text(), c.line);
+        // Written before the line is shown, so whatever reads it on showing sees the new text.
+        EXPECT_EQ(scene.shownTexts, Names{c.line});
+        EXPECT_EQ(scene.game->ActiveCameraSpot(), c.firstView);
+    }
+}
+
+TEST(StoryIntro, AnEnvironmentOutsideTheFourLeavesTextAndViewAlone) {
+    for (const int environment : {-1, 4, 9}) {
+        SCOPED_TRACE(environment);
+        StoryScene scene(environment, /*withEnvironments=*/false);
+        scene.world.step();
+        EXPECT_TRUE(scene.storyPanel->active_self());
+        EXPECT_TRUE(scene.storyLine->active_self());
+        EXPECT_EQ(scene.storyLabel->text(), kPlaceholder);
+        EXPECT_EQ(scene.game->ActiveCameraSpot(), -1);
+    }
+}
+
+TEST(StoryIntro, StoryLineSwitchAndOtherFlags) {
+    StoryScene scene(0);
+    scene.world.step();
+    scene.ui->EnableDisableStoryTellingPanel(0);
+    EXPECT_FALSE(scene.storyLine->active_self());
+    EXPECT_TRUE(scene.storyPanel->active_self());
+    scene.ui->EnableDisableStoryTellingPanel(2);
+    EXPECT_FALSE(scene.storyLine->active_self());
+    scene.ui->EnableDisableStoryTellingPanel(1);
+    EXPECT_TRUE(scene.storyLine->active_self());
+
+    scene.clicks();
+    scene.ui->TapAndContinueToStory(7);
+    scene.world.step_seconds(4.0);
+    EXPECT_EQ(scene.clicks(), 0u);
+    EXPECT_TRUE(scene.storyPanel->active_self());
+    EXPECT_EQ(scene.game->ActiveCameraSpot(), 6);
+
+    scene.ui->EnableAndDisableHeading(true);
+    EXPECT_TRUE(scene.heading->active_self());
+    scene.ui->EnableAndDisableHeading(false);
+    EXPECT_FALSE(scene.heading->active_self());
+}
+
+TEST(StoryIntro, ASecondTapDuringTheTourIsIgnored) {
+    StoryScene scene(1);
+    scene.world.step();
+    scene.clicks();
+    scene.tap_screen();
+    const uint64_t firstTap = scene.world.frame_count();
+    scene.world.step_frames(60);
+    scene.tap_screen();  // the panel is still up
+    EXPECT_EQ(scene.clicks(), 1u);
+
+    // The one tour ends 3.1 s after the first tap; a second one would move the camera
+    // to 9 and back to 3 a second later.
+    scene.world.step_frames(static_cast<int>(firstTap + 186 - scene.world.frame_count()));
+    EXPECT_EQ(scene.game->ActiveCameraSpot(), 3);
+    scene.game->SetCameraAsPerView(4);
+    scene.world.step_seconds(4.0);
+    EXPECT_EQ(scene.game->ActiveCameraSpot(), 4);
+}
+
+TEST(TapPanel, ShowsTheMessageWithTheContinuationOfItsCounter) {
+    struct Case {
+        int counter;
+        const char* message;
+        const char* logged;  // nullptr: a tap does nothing
+    };
+    const Case cases[] = {
+        {0, "Tap To Start", "clipboard"},
+        {1, "Tap To Continue", "question panel"},
+        {2, "Tap To Continue", "next question"},
+        {3, "Tap Somewhere", nullptr},
+        {-1, "Tap Nowhere", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        StoryScene scene(0);
+        scene.world.step();
+        scene.ui->SetListenerAndSetTextOnTapPanel(true, c.counter, c.message);
+        EXPECT_TRUE(scene.tapToPanel->active_self());
+        EXPECT_EQ(scene.tapLabel->text(), c.message);
+        auto* button = scene.tapToPanel->get<engine::Button>();
+        EXPECT_EQ(button->listener_count(), c.logged ? 1u : 0u);
+
+        scene.log.take_new();
+        scene.tap_screen();
+        const auto lines = scene.log.take_new();
+        if (c.logged) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+        // The continuation leaves the panel to whoever opens next.
+        EXPECT_TRUE(scene.tapToPanel->active_self());
+    }
+}
+
+TEST(TapPanel, ShowingTwiceKeepsOnlyTheSecondContinuationAndHidingRemovesIt) {
+    StoryScene scene(0);
+    scene.world.step();
+    scene.ui->SetListenerAndSetTextOnTapPanel(true, 0, "Tap To Start");
+    scene.ui->SetListenerAndSetTextOnTapPanel(true, 1, "Tap To Continue");
+    auto* button = scene.tapToPanel->get<engine::Button>();
+    EXPECT_EQ(button->listener_count(), 1u);
+    scene.log.take_new();
+    scene.tap_screen();
+    const auto lines = scene.log.take_new();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("question panel"), std::string::npos) << lines[0];
+
+    scene.ui->SetListenerAndSetTextOnTapPanel(false, 0, "");
+    EXPECT_FALSE(scene.tapToPanel->active_self());
+    EXPECT_EQ(button->listener_count(), 0u);
+    EXPECT_EQ(scene.tapLabel->text(), "Tap To Continue");  // hiding leaves the label alone
+}
+
+TEST(Arrows, MoveTheCloseViewBetweenThePeople) {
+    struct Case {
+        int from;
+        bool rightArrow;
+        int to;  // person in focus afterwards
+    };
+    const Case cases[] = {
+        {1, false, 1},                                                           // nobody left of person 1
+        {2, false, 1}, {3, false, 2}, {1, true, 2}, {2, true, 3}, {3, true, 3},  // nobody right of person 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << (c.rightArrow ? " right" : " left"));
+        StoryScene scene(0);
+        scene.world.step();
+        scene.game->FocusCameraTrue(c.from);
+        for (GameObject* p : scene.people) p->get<engine::BoxCollider>()->set_enabled(true);
+        scene.clicks();
+
+        if (c.rightArrow)
+            scene.ui->ClickRightBTN();
+        else
+            scene.ui->ClickLeftBTN();
+        EXPECT_EQ(scene.clicks(), 1u);
+        EXPECT_EQ(scene.ui->currentCamId, c.to);
+        EXPECT_EQ(scene.game->ActiveCameraSpot(), c.to - 1);
+        // Refocusing disables the people's colliders; a tap that changes nothing leaves them.
+        EXPECT_EQ(scene.colliders_enabled(), c.to == c.from);
+        EXPECT_EQ(scene.left->active_self(), c.to != 1);
+        EXPECT_EQ(scene.right->active_self(), c.to != 3);
+    }
+}
+
+TEST(Arrows, EachArrowFollowsThePersonInFocus) {
+    StoryScene scene(0);
+    scene.world.step();
+    for (int id = 0; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        scene.ui->currentCamId = id;
+        scene.left->set_active(false);
+        scene.right->set_active(false);
+        scene.ui->CheckLeftRightButton(true);
+        EXPECT_FALSE(scene.left->active_self());  // only the arrow asked for changes
+        EXPECT_EQ(scene.right->active_self(), id != 3);
+        scene.ui->CheckLeftRightButton(false);
+        EXPECT_EQ(scene.left->active_self(), id != 1);
+    }
+}
+
+}  // namespace
