@@ -86,6 +86,7 @@ bool play_investigation(Bot& bot) {
         bot.say("the scene has no interface manager; nothing to play");
         return false;
     }
+    bot.world().step();  // the level starts before its first frame's updates
     bot.say(label_text(ui->LVL_NO_TXT ? &ui->LVL_NO_TXT->object() : nullptr));
     GameObject* story_label = child_path(ui->storyTellingPNL.get(), {0, 0, 0, 0});
     // Let the typewriter finish the story line before reading it.

@@ -24,10 +24,14 @@ struct Field {
 
 const char* kind_words(Kind kind) {
     switch (kind) {
-        case Kind::Integer: return "a whole number";
-        case Kind::Boolean: return "true or false";
-        case Kind::Text: return "a text";
-        case Kind::List: return "a list";
+        case Kind::Integer:
+            return "a whole number";
+        case Kind::Boolean:
+            return "true or false";
+        case Kind::Text:
+            return "a text";
+        case Kind::List:
+            return "a list";
     }
     return "";
 }
@@ -35,10 +39,14 @@ const char* kind_words(Kind kind) {
 // What the game reads in place of a missing or mistyped value.
 const char* default_words(Kind kind) {
     switch (kind) {
-        case Kind::Integer: return "0";
-        case Kind::Boolean: return "false";
-        case Kind::Text: return "an empty text";
-        case Kind::List: return "an empty list";
+        case Kind::Integer:
+            return "0";
+        case Kind::Boolean:
+            return "false";
+        case Kind::Text:
+            return "an empty text";
+        case Kind::List:
+            return "an empty list";
     }
     return "";
 }
@@ -52,10 +60,14 @@ bool is_int32(const Json& v) {
 
 bool has_kind(const Json& v, Kind kind) {
     switch (kind) {
-        case Kind::Integer: return is_int32(v);
-        case Kind::Boolean: return v.is_boolean();
-        case Kind::Text: return v.is_string();
-        case Kind::List: return v.is_array();
+        case Kind::Integer:
+            return is_int32(v);
+        case Kind::Boolean:
+            return v.is_boolean();
+        case Kind::Text:
+            return v.is_string();
+        case Kind::List:
+            return v.is_array();
     }
     return false;
 }
@@ -73,7 +85,9 @@ std::string step(std::string_view key) {
     }
     return out;
 }
-std::string step(size_t index) { return "/" + std::to_string(index); }
+std::string step(size_t index) {
+    return "/" + std::to_string(index);
+}
 
 std::string count_of(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -97,7 +111,8 @@ public:
 
     // A record must be an object holding exactly its fields, each of its kind:
     // the game would silently read a default for anything else.
-    bool record(const Json& v, const std::string& loc, std::initializer_list<Field> fields, const char* what) {
+    bool record(const Json& v, const std::string& loc, std::initializer_list<Field> fields,
+                const char* what) {
         if (!v.is_object()) {
             add(loc, std::string("must be an object (") + what + ")");
             return false;
@@ -105,15 +120,17 @@ public:
         for (const Field& f : fields) {
             auto it = v.find(f.key);
             if (it == v.end())
-                add(loc + step(f.key), std::string("is missing; the game would read ") + default_words(f.kind));
+                add(loc + step(f.key),
+                    std::string("is missing; the game would read ") + default_words(f.kind));
             else if (!has_kind(*it, f.kind))
-                add(loc + step(f.key), std::string("must be ") + kind_words(f.kind) + "; the game would read " +
-                                           default_words(f.kind));
+                add(loc + step(f.key), std::string("must be ") + kind_words(f.kind) +
+                                           "; the game would read " + default_words(f.kind));
         }
         for (auto it = v.begin(); it != v.end(); ++it) {
             bool known = false;
             for (const Field& f : fields) known = known || it.key() == f.key;
-            if (!known) add(loc + step(it.key()), "is not a key of " + std::string(what) + "; the game ignores it");
+            if (!known)
+                add(loc + step(it.key()), "is not a key of " + std::string(what) + "; the game ignores it");
         }
         return true;
     }
@@ -127,7 +144,8 @@ public:
         if (!levels) return;
         if (crime_scenes > 0 && levels->size() < static_cast<size_t>(crime_scenes))
             add("/levelInfos", "has " + count_of(levels->size(), "level", "levels") + " but there are " +
-                                   std::to_string(crime_scenes) + " crime scenes, each playing its own level");
+                                   std::to_string(crime_scenes) +
+                                   " crime scenes, each playing its own level");
         for (size_t i = 0; i < levels->size(); ++i) level((*levels)[i], i);
     }
 
@@ -180,7 +198,8 @@ private:
         if (const Json* selection = get(v, "selectionQuestionData", Kind::List)) {
             if (selection->size() != kPersons)
                 add(loc + "/selectionQuestionData", "has " + count_of(selection->size(), "entry", "entries") +
-                                                        "; a level has one per person, " + std::to_string(kPersons));
+                                                        "; a level has one per person, " +
+                                                        std::to_string(kPersons));
             for (size_t s = 0; s < selection->size(); ++s) {
                 // The person this entry belongs to, when there is one with a readable question list.
                 long questions = -1;
@@ -197,7 +216,8 @@ private:
         const Json* questions = get(v, "questions", Kind::List);
         if (!questions) return;
         if (questions->empty()) add(loc + "/questions", "is empty; a person needs at least one question");
-        for (size_t q = 0; q < questions->size(); ++q) question((*questions)[q], loc + "/questions" + step(q));
+        for (size_t q = 0; q < questions->size(); ++q)
+            question((*questions)[q], loc + "/questions" + step(q));
     }
 
     void question(const Json& v, const std::string& loc) {
@@ -230,8 +250,8 @@ private:
             const int m = main->get<int>();
             if (m < 0 || static_cast<size_t>(m) >= options->size())
                 add(loc + "/mainAnswer", "is " + std::to_string(m) + " but optionsOfQuestion has " +
-                                             count_of(options->size(), "answer", "answers") + " (indices 0 to " +
-                                             std::to_string(options->size() - 1) + ")");
+                                             count_of(options->size(), "answer", "answers") +
+                                             " (indices 0 to " + std::to_string(options->size() - 1) + ")");
         }
     }
 
@@ -240,14 +260,16 @@ private:
         const Json* info = get(v, "selectionDataInfo", Kind::List);
         if (!info) return;
         if (questions >= 0 && info->size() < static_cast<size_t>(questions))
-            add(loc + "/selectionDataInfo", "has " + count_of(info->size(), "entry", "entries") + " but person " +
-                                                std::to_string(person + 1) + " has " +
-                                                count_of(static_cast<size_t>(questions), "question", "questions") +
-                                                "; each question needs one");
+            add(loc + "/selectionDataInfo",
+                "has " + count_of(info->size(), "entry", "entries") + " but person " +
+                    std::to_string(person + 1) + " has " +
+                    count_of(static_cast<size_t>(questions), "question", "questions") +
+                    "; each question needs one");
         for (size_t e = 0; e < info->size(); ++e) {
             const Json& mark = (*info)[e];
             const std::string at = loc + "/selectionDataInfo" + step(e);
-            if (!record(mark, at, {{"selectionQuestionStatus", Kind::Integer}, {"selectionQuestion", Kind::Text}},
+            if (!record(mark, at,
+                        {{"selectionQuestionStatus", Kind::Integer}, {"selectionQuestion", Kind::Text}},
                         "a clipboard mark"))
                 continue;
             if (const Json* status = get(mark, "selectionQuestionStatus", Kind::Integer))

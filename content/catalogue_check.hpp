@@ -20,7 +20,8 @@ struct CatalogueProblem {
     std::string message;  // plain words
 };
 
-// Every problem found, in document order; empty when the catalogue is sound.
+// Every problem found, empty when the catalogue is sound: for each record its
+// own keys first, then what it holds, in document order.
 // `clue_counts[e]` is the number of clue pictures of crime scene e.
 std::vector<CatalogueProblem> check_catalogue(std::string_view json_text, int crime_scenes = kCrimeScenes,
                                               int strip_slots = kSuspectSlots,

@@ -7,7 +7,9 @@ void DataManager::awake() {
     if (!instance) instance = this;
 }
 
-void DataManager::start() { LoadData(); }
+void DataManager::start() {
+    LoadData();
+}
 
 void DataManager::LoadData() {
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
@@ -22,7 +24,8 @@ void DataManager::LoadData() {
         // Never overwrite the player's stored copy: it may be repairable, and a
         // later build may read it. This level plays the scene's catalogue.
         log(std::string("DataManager: the stored level catalogue \"") + LEVEL_PREFS_DATA +
-            "\" could not be read (" + stored.error + "); playing the scene's catalogue, the stored text is kept");
+            "\" could not be read (" + stored.error +
+            "); playing the scene's catalogue, the stored text is kept");
         return;
     }
     game->levelDataRef = std::move(stored.data);

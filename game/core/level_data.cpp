@@ -120,7 +120,8 @@ void read_value(const Json& v, Question& out) {
     if (!v.is_object()) return;
     read(v, "questionStatus", out.questionStatus);
     read(v, "mainQuestion", out.mainQuestion);
-    read_list(v, "optionsOfQuestion", out.optionsOfQuestion, [](const Json& e, std::string& s) { read_value(e, s); });
+    read_list(v, "optionsOfQuestion", out.optionsOfQuestion,
+              [](const Json& e, std::string& s) { read_value(e, s); });
     read(v, "mainAnswer", out.mainAnswer);
 }
 
@@ -149,7 +150,9 @@ engine::Json to_json_value(const LevelData& data) {
     return o;
 }
 
-std::string to_json_text(const LevelData& data) { return engine::dump_compact(to_json_value(data)); }
+std::string to_json_text(const LevelData& data) {
+    return engine::dump_compact(to_json_value(data));
+}
 
 LevelData level_data_from_json_value(const engine::Json& value) {
     LevelData data;

@@ -18,8 +18,9 @@ protected:
     std::filesystem::path dir_;
 
     void SetUp() override {
-        dir_ = std::filesystem::path(testing::TempDir()) /
-               ("alibi_validate_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            std::filesystem::path(testing::TempDir()) /
+            ("alibi_validate_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -58,8 +59,8 @@ TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
     Run broken = run(write("broken.json", R"({"levelInfos":[],"extra":1})"));
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out,
-              "/levelInfos: has 0 levels but there are 4 crime scenes, each playing its own level\n"
-              "/extra: is not a key of the catalogue; the game ignores it\n");
+              "/extra: is not a key of the catalogue; the game ignores it\n"
+              "/levelInfos: has 0 levels but there are 4 crime scenes, each playing its own level\n");
 
     Run garbage = run(write("garbage.json", "levels?"));
     EXPECT_EQ(garbage.status, 1);

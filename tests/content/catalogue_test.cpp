@@ -22,7 +22,9 @@ std::string describe(const std::vector<CatalogueProblem>& problems) {
     return out;
 }
 
-Json shipped_json() { return *engine::parse_json(content::shipped_catalogue_text()).value; }
+Json shipped_json() {
+    return *engine::parse_json(content::shipped_catalogue_text()).value;
+}
 
 TEST(ShippedCatalogue, PassesTheCheck) {
     auto problems = content::check_catalogue(content::shipped_catalogue_text());
@@ -65,7 +67,8 @@ TEST(ShippedCatalogue, OneLevelPerCrimeSceneWithThreePersonsAndOneGuilty) {
                 EXPECT_EQ(marks[q].selectionQuestion, question.mainQuestion);
                 EXPECT_EQ(marks[q].selectionQuestionStatus, 0);
                 EXPECT_EQ(question.questionStatus, 0);
-                std::set<std::string> answers(question.optionsOfQuestion.begin(), question.optionsOfQuestion.end());
+                std::set<std::string> answers(question.optionsOfQuestion.begin(),
+                                              question.optionsOfQuestion.end());
                 EXPECT_EQ(answers.size(), question.optionsOfQuestion.size())
                     << "a repeated answer makes a lie read like the truth: " << question.mainQuestion;
             }
@@ -82,8 +85,12 @@ struct Broken {
     const char* words;  // part of the first problem's message
 };
 
-Json& person(Json& d, int level, int p) { return d["levelInfos"][size_t(level)]["peoplesQuestion"][size_t(p)]; }
-Json& question(Json& d, int level, int p, int q) { return person(d, level, p)["questions"][size_t(q)]; }
+Json& person(Json& d, int level, int p) {
+    return d["levelInfos"][size_t(level)]["peoplesQuestion"][size_t(p)];
+}
+Json& question(Json& d, int level, int p, int q) {
+    return person(d, level, p)["questions"][size_t(q)];
+}
 Json& marks(Json& d, int level, int p) {
     return d["levelInfos"][size_t(level)]["selectionQuestionData"][size_t(p)]["selectionDataInfo"];
 }
@@ -94,7 +101,9 @@ int guilty_of(const Json& d, int level) {
         if (people[p]["dornavel"].get<bool>()) return int(p);
     return -1;
 }
-int innocent_of(const Json& d, int level) { return guilty_of(d, level) == 0 ? 1 : 0; }
+int innocent_of(const Json& d, int level) {
+    return guilty_of(d, level) == 0 ? 1 : 0;
+}
 
 TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
     const std::vector<Broken> cases = {

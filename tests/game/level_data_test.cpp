@@ -52,7 +52,8 @@ TEST(LevelDataJson, DefaultRecordsWriteEmptyListsTextsAndZeros) {
     const Case cases[] = {
         {"empty catalogue", LevelData{}, R"({"levelInfos":[]})"},
         {"empty level", one_empty_level,
-         R"({"levelInfos":[{"levelNumber":0,"suspectsOfLevels":0,"peoplesQuestion":[],"selectionQuestionData":[]}]})"},
+         R"({"levelInfos":[{"levelNumber":0,"suspectsOfLevels":0,"peoplesQuestion":[],)"
+         R"("selectionQuestionData":[]}]})"},
         {"blank person and question", blank_person_and_question,
          R"({"levelInfos":[{"levelNumber":0,"suspectsOfLevels":0,"peoplesQuestion":[{"questions":[],)"
          R"("dornavel":false},{"questions":[{"questionStatus":0,"mainQuestion":"","optionsOfQuestion":[],)"
@@ -149,7 +150,8 @@ TEST(LevelDataJson, ValuesOfTheWrongTypeKeepTheDefault) {
          R"({"selectionQuestionStatus":0,"selectionQuestion":""},)"
          R"({"selectionQuestionStatus":1,"selectionQuestion":""}]}]})"},
         {"answer of the wrong type keeps its index",
-         R"({"levelInfos":[{"peoplesQuestion":[{"questions":[{"optionsOfQuestion":["a",3,"c"],"mainAnswer":2}]}]}]})",
+         R"({"levelInfos":[{"peoplesQuestion":[{"questions":[{"optionsOfQuestion":["a",3,"c"],)"
+         R"("mainAnswer":2}]}]}]})",
          R"({"levelNumber":0,"suspectsOfLevels":0,"peoplesQuestion":[{"questions":[{"questionStatus":0,)"
          R"("mainQuestion":"","optionsOfQuestion":["a","","c"],"mainAnswer":2}],"dornavel":false}],)"
          R"("selectionQuestionData":[]})"},
@@ -173,7 +175,8 @@ TEST(LevelDataJson, UnknownKeysAreIgnored) {
     const std::string known = to_json_text(small_catalogue());
     const char* text =
         R"({"version":2,"levelInfos":[{"story":"x","levelNumber":3,"suspectsOfLevels":4,"peoplesQuestion":[)"
-        R"({"name":"Rosa","questions":[{"questionStatus":7,"mainQuestion":"Where were you?","hint":{"a":[1]},)"
+        R"({"name":"Rosa","questions":[{"questionStatus":7,"mainQuestion":"Where were you?",)"
+        R"("hint":{"a":[1]},)"
         R"("optionsOfQuestion":["Home","Out"],"mainAnswer":1}],"dornavel":true,"dornaval":false}],)"
         R"("selectionQuestionData":[{"selectionDataInfo":[{"selectionQuestionStatus":2,)"
         R"("selectionQuestion":"Where were you?","extra":null}],"more":1}]}],"trailer":[]})";

@@ -267,8 +267,8 @@ TEST(EnvironmentManagerSet, StoredIndexPicksTheCrimeSceneAndWrapsBeforeTheInterr
         int expected;
     };
     const Case cases[] = {
-        {false, 0, 0}, {true, 0, 0}, {true, 1, 1}, {true, 2, 2}, {true, 3, 3},
-        {true, 4, 0},  {true, 9, 0}, {true, -1, 0},
+        {false, 0, 0}, {true, 0, 0}, {true, 1, 1}, {true, 2, 2},
+        {true, 3, 3},  {true, 4, 0}, {true, 9, 0}, {true, -1, 0},
     };
     for (const Case& c : cases) {
         LevelScene s;
@@ -282,7 +282,8 @@ TEST(EnvironmentManagerSet, StoredIndexPicksTheCrimeSceneAndWrapsBeforeTheInterr
             EXPECT_EQ(env->active_self(), e == c.expected) << what << ", environment " << e;
         }
         EXPECT_FALSE(s.find("InterrogationRoom")->active_self()) << what;
-        GameObject* scanner = s.find(("Environment_" + std::to_string(c.expected)).c_str())->find_child("Scanner");
+        GameObject* scanner =
+            s.find(("Environment_" + std::to_string(c.expected)).c_str())->find_child("Scanner");
         EXPECT_EQ(s.environments()->ScannerObject.get(), scanner) << what;
         EXPECT_FALSE(scanner->active_self()) << what << ": the scanner waits for the scanning phase";
         EXPECT_EQ(s.find("Probe")->get<EnvironmentProbe>()->seen, c.expected)
@@ -459,7 +460,8 @@ TEST(LevelStart, CurrentEntriesFollowTheEnvironmentAndThePersonInFocus) {
         } else {
             EXPECT_EQ(game->CurrentPeople(), &level->peoplesQuestion[size_t(c.person)]) << c.camId;
             EXPECT_EQ(game->CurrentSelection(), &level->selectionQuestionData[size_t(c.person)]) << c.camId;
-            EXPECT_EQ(game->GetTheCurrentPlayer(), game->investigationPeople[size_t(c.person)].get()) << c.camId;
+            EXPECT_EQ(game->GetTheCurrentPlayer(), game->investigationPeople[size_t(c.person)].get())
+                << c.camId;
         }
     }
 }
@@ -538,8 +540,10 @@ TEST(DetectorRig, SetLyingOrNotShowsTheStateOnScreenAndRing) {
         engine::Color ring;
     };
     const Case cases[] = {
-        {1, "notLying", {0, 1, 0, 1}},         {2, "lying", {1, 0, 0, 1}},
-        {0, "noTexture", {0.5f, 0.5f, 0.5f, 1}}, {3, "noTexture", {0.5f, 0.5f, 0.5f, 1}},
+        {1, "notLying", {0, 1, 0, 1}},
+        {2, "lying", {1, 0, 0, 1}},
+        {0, "noTexture", {0.5f, 0.5f, 0.5f, 1}},
+        {3, "noTexture", {0.5f, 0.5f, 0.5f, 1}},
         {-1, "noTexture", {0.5f, 0.5f, 0.5f, 1}},
     };
     LevelScene s;
@@ -561,7 +565,7 @@ TEST(LineUp, PeoplesCollidersSwitchTogether) {
     LevelScene s;
     s.start_level();
     ZEV_GameManager* game = s.game();
-    game->investigationPeople.emplace_back(nullptr);                          // unbound entry
+    game->investigationPeople.emplace_back(nullptr);                        // unbound entry
     game->investigationPeople.emplace_back(s.world->create("NoCollider"));  // person without a collider
     for (bool flag : {false, true, false}) {
         game->EnableAndDisablePeoplesCollider(flag);

@@ -38,6 +38,15 @@ public:
             },
             c);
     }
+    // The right half of a ring (x beyond the centre).
+    void right_arc(float cx, float cy, float r_in, float r_out, Rgba8 c) {
+        each(
+            [&](float x, float y) {
+                const float d = std::hypot(x - cx, y - cy);
+                return x > cx + 2 && d >= r_in && d <= r_out;
+            },
+            c);
+    }
     // An elliptic ring: the band between two ellipses of the same centre.
     void ellipse_ring(float cx, float cy, float rx, float ry, float width, Rgba8 c) {
         each(
@@ -427,6 +436,52 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
                  p.circle(32, 32, 26, Rgba8{230, 180, 40, 255});
                  p.ring(32, 32, 19, 22, Rgba8{200, 150, 30, 255});
                  p.rect(29, 20, 35, 44, Rgba8{200, 150, 30, 255});
+             });
+         }},
+        {"icon_lock",
+         [] {
+             return icon("icon_lock", [](Painter& p) {
+                 p.ring(32, 26, 10, 15, kSteel);
+                 p.rect(14, 28, 50, 56, kYellow);
+                 p.circle(32, 40, 4, kBlack);
+                 p.rect(30, 40, 34, 48, kBlack);
+             });
+         }},
+        {"icon_sound_on",
+         [] {
+             return icon("icon_sound_on", [](Painter& p) {
+                 p.rect(10, 24, 22, 40, kWhite);
+                 p.triangle(20, 24, 36, 10, 36, 54, kWhite);
+                 p.triangle(20, 40, 36, 54, 20, 24, kWhite);
+                 p.right_arc(36, 32, 9, 12, kWhite);  // sound waves
+                 p.right_arc(36, 32, 17, 20, kWhite);
+             });
+         }},
+        {"icon_sound_off",
+         [] {
+             return icon("icon_sound_off", [](Painter& p) {
+                 p.rect(10, 24, 22, 40, kWhite);
+                 p.triangle(20, 24, 36, 10, 36, 54, kWhite);
+                 p.triangle(20, 40, 36, 54, 20, 24, kWhite);
+                 p.line(42, 22, 58, 42, 4, kRed);
+                 p.line(58, 22, 42, 42, 4, kRed);
+             });
+         }},
+        {"icon_vibrate_on",
+         [] {
+             return icon("icon_vibrate_on", [](Painter& p) {
+                 p.rect(22, 10, 42, 54, kWhite);
+                 p.rect(25, 15, 39, 46, kBlack);
+                 p.line(12, 20, 16, 44, 3, kWhite);
+                 p.line(52, 20, 48, 44, 3, kWhite);
+             });
+         }},
+        {"icon_vibrate_off",
+         [] {
+             return icon("icon_vibrate_off", [](Painter& p) {
+                 p.rect(22, 10, 42, 54, kWhite);
+                 p.rect(25, 15, 39, 46, kBlack);
+                 p.line(10, 10, 54, 54, 4, kRed);
              });
          }},
         {"arrow_left",
