@@ -10,8 +10,8 @@
 #include <string>
 
 #include "content/game_scene/game_scene_builders.hpp"
-#include "content/game_scene/scene_layout.hpp"
 #include "content/game_scene/scene_builder_util.hpp"
+#include "content/game_scene/scene_layout.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/camera/camera_rig.hpp"
 #include "engine/prefs/prefs_store.hpp"
@@ -40,10 +40,10 @@ Pose looking(Vec3 eye, Vec3 target) {
 // Intro views per crime scene: a first view at level start and a second the tour moves to.
 constexpr std::array<std::array<Vec3, 4>, 4> kIntroViews = {{
     // eye 1, target 1, eye 2, target 2
-    {{{-170, 210, -440}, {20, 30, 20}, {190, 330, -330}, {-40, 10, 60}}},     // living room: the body
-    {{{150, 200, -450}, {-10, 60, 120}, {-190, 300, -300}, {40, 40, 120}}},   // shop: counter and till
-    {{{-160, 230, -440}, {60, 60, 180}, {200, 320, -260}, {100, 60, 230}}},   // office: server cabinet
-    {{{-200, 260, -480}, {0, 20, 120}, {220, 380, -200}, {-20, 0, 140}}},     // road: the two cars
+    {{{-170, 210, -440}, {20, 30, 20}, {190, 330, -330}, {-40, 10, 60}}},    // living room: the body
+    {{{150, 200, -450}, {-10, 60, 120}, {-190, 300, -300}, {40, 40, 120}}},  // shop: counter and till
+    {{{-160, 230, -440}, {60, 60, 180}, {200, 320, -260}, {100, 60, 230}}},  // office: server cabinet
+    {{{-200, 260, -480}, {0, 20, 120}, {220, 380, -200}, {-20, 0, 140}}},    // road: the two cars
 }};
 
 Pose spot_pose(int index) {
@@ -54,10 +54,14 @@ Pose spot_pose(int index) {
     }
     switch (index) {
         // Straight down: the screen's up is the scene's +Z and its right the scene's +X.
-        case 3: return {kScanningOverviewPosition, {90, 0, 0}};
-        case 4: return looking(room_to_world({-400, 390, 0}), room_to_world(kLineUpPosition + Vec3{0, 95, 0}));
-        case 5: return looking(room_to_world({-430, 190, -200}), room_to_world(kChairPosition + Vec3{0, 95, 15}));
-        default: break;
+        case 3:
+            return {kScanningOverviewPosition, {90, 0, 0}};
+        case 4:
+            return looking(room_to_world({-400, 390, 0}), room_to_world(kLineUpPosition + Vec3{0, 95, 0}));
+        case 5:
+            return looking(room_to_world({-430, 190, -200}), room_to_world(kChairPosition + Vec3{0, 95, 15}));
+        default:
+            break;
     }
     const int environment = (index - 6) / 2;
     const auto& views = kIntroViews[static_cast<size_t>(environment)];

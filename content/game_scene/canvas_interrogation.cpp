@@ -71,9 +71,9 @@ void build_heading(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
 void build_interrogated_markers(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel = make_group(w, canvas, "interrogateDonePanel", UiRect::at(240, 1700, 600, 150));
     for (int n = 1; n <= 3; ++n) {
-        GameObject* marker = make_image(w, panel, "Interrogated_" + std::to_string(n),
-                                        UiRect::at(200.0f * static_cast<float>(n - 1) + 20, 0, 160, 150), kPanel,
-                                        "", false);
+        GameObject* marker =
+            make_image(w, panel, "Interrogated_" + std::to_string(n),
+                       UiRect::at(200.0f * static_cast<float>(n - 1) + 20, 0, 160, 150), kPanel, "", false);
         make_image(w, marker, "Tick", UiRect::at(40, 10, 80, 80), {1, 1, 1, 1}, kTickMarkTexture, false);
         make_label(w, marker, "Name", UiRect::at(0, 95, 160, 50), "Suspect " + std::to_string(n), 30);
         marker->set_active(false);
@@ -86,8 +86,8 @@ void build_interrogated_markers(engine::World& w, GameObject* canvas, ZEV_UIMana
 void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel = make_group(w, canvas, "camFocusPanel", UiRect::full());
     engine::Ref<ZEV_UIManager> manager(&ui);
-    GameObject* left = make_button(w, panel, "left_BTN", UiRect::at(24, 880, 140, 170), {0.1f, 0.1f, 0.15f, 0.7f},
-                                   [manager] {
+    GameObject* left = make_button(w, panel, "left_BTN", UiRect::at(24, 880, 140, 170),
+                                   {0.1f, 0.1f, 0.15f, 0.7f}, [manager] {
                                        if (manager) manager->ClickLeftBTN();
                                    });
     make_image(w, left, "Arrow", UiRect::inset(20, 25, 20, 25), {1, 1, 1, 1}, "arrow_left", false);
@@ -96,15 +96,16 @@ void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
                                         if (manager) manager->ClickRightBTN();
                                     });
     make_image(w, right, "Arrow", UiRect::inset(20, 25, 20, 25), {1, 1, 1, 1}, "arrow_right", false);
-    GameObject* select = make_text_button(w, panel, "select_BTN", UiRect::at(340, 1560, 400, 130), kButton,
-                                          "Interrogate", 52);
+    GameObject* select =
+        make_text_button(w, panel, "select_BTN", UiRect::at(340, 1560, 400, 130), kButton, "Interrogate", 52);
     select->set_active(false);
     // Once the verdict lands: the guilty button calls GuiltyButtonClick().
     GameObject* guilty = make_text_button(w, panel, "guilty_BTN", UiRect::at(340, 1720, 400, 140),
                                           {0.85f, 0.2f, 0.2f, 1}, "Guilty!", 60);
     guilty->set_active(false);
     // Once the clipboard lands: this button calls ClickCloseBTN(false).
-    make_text_button(w, panel, "Close_BTN", UiRect::at(930, 290, 120, 120), {0.3f, 0.3f, 0.35f, 0.9f}, "X", 60);
+    make_text_button(w, panel, "Close_BTN", UiRect::at(930, 290, 120, 120), {0.3f, 0.3f, 0.35f, 0.9f}, "X",
+                     60);
     panel->set_active(false);
     ui.camFocusPanel = panel;
     ui.left_BTN = left;
@@ -122,15 +123,17 @@ void build_clipboard(engine::World& w, GameObject* canvas, ZEV_GameManager& game
     // The row template: hidden; the game copies it once per question.
     GameObject* row = make_group(w, board, "questionParentInClipboard", UiRect::at(0, 0, 660, 110));
     GameObject* marks = make_group(w, row, "MarkHolder", UiRect::at(0, 15, 80, 80));
-    make_image(w, marks, "Mark_Truthful", UiRect::full(), {1, 1, 1, 1}, kTickMarkTexture, false)->set_active(false);
-    make_image(w, marks, "Mark_LetGo", UiRect::full(), {1, 1, 1, 1}, kCrossMarkTexture, false)->set_active(false);
+    make_image(w, marks, "Mark_Truthful", UiRect::full(), {1, 1, 1, 1}, kTickMarkTexture, false)
+        ->set_active(false);
+    make_image(w, marks, "Mark_LetGo", UiRect::full(), {1, 1, 1, 1}, kCrossMarkTexture, false)
+        ->set_active(false);
     make_label(w, row, "QuestionText", UiRect::at(95, 0, 565, 110), "", 34, engine::HorizontalAlign::Left,
                engine::VerticalAlign::Middle, kInk);
     row->set_active(false);
 
     make_image(w, board, "Clip", UiRect::at(260, -30, 200, 70), {0.55f, 0.55f, 0.6f, 1}, "", false);
-    make_label(w, board, "ClipTitle", UiRect::at(0, 50, 720, 90), "Statement", 56, engine::HorizontalAlign::Center,
-               engine::VerticalAlign::Middle, kInk);
+    make_label(w, board, "ClipTitle", UiRect::at(0, 50, 720, 90), "Statement", 56,
+               engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
     board->set_active(false);
     ui.clipBoardPanel = board;
     game.questionParentTransform = rows;
@@ -149,7 +152,8 @@ void build_answer_bubble(engine::World& w, GameObject* canvas, ZEV_UIManager& ui
 }
 
 void build_question_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
-    GameObject* panel = make_image(w, canvas, "investigationQuestionPanel", UiRect::at(40, 1400, 1000, 420), kPanel);
+    GameObject* panel =
+        make_image(w, canvas, "investigationQuestionPanel", UiRect::at(40, 1400, 1000, 420), kPanel);
     GameObject* buttons = make_group(w, panel, "Buttons", UiRect::inset(30, 100, 30, 30));
     // Once the questions land: this button calls ClickOnQuestionAndStartTTS().
     GameObject* question = make_button(w, buttons, "question_BTN", UiRect::full(), kButton);
@@ -174,11 +178,13 @@ void build_wrong_answer_panel(engine::World& w, GameObject* canvas, ZEV_UIManage
     GameObject* panel = make_image(w, canvas, "wrongAnsPanel", UiRect::at(40, 1250, 1000, 600), kPanel);
     GameObject* buttons = make_group(w, panel, "Buttons", UiRect::inset(30, 130, 30, 30));
     // The investigator's two lines are written when the panel opens.
-    // Once the choice lands: these buttons call LetThemGoButtonClick() and MakeItConfessToPeopleButtonClick().
-    GameObject* go = make_button(w, buttons, "letThemGo_BTN", UiRect::at(0, 0, 940, 200), {0.3f, 0.6f, 0.4f, 1});
+    // Once the choice lands: these buttons call LetThemGoButtonClick() and
+    // MakeItConfessToPeopleButtonClick().
+    GameObject* go =
+        make_button(w, buttons, "letThemGo_BTN", UiRect::at(0, 0, 940, 200), {0.3f, 0.6f, 0.4f, 1});
     make_label(w, go, "LetThemGoText", UiRect::inset(30, 10, 30, 10), "", 42);
-    GameObject* confess = make_button(w, buttons, "makeItConfess_BTN", UiRect::at(0, 240, 940, 200),
-                                      {0.85f, 0.3f, 0.25f, 1});
+    GameObject* confess =
+        make_button(w, buttons, "makeItConfess_BTN", UiRect::at(0, 240, 940, 200), {0.85f, 0.3f, 0.25f, 1});
     make_label(w, confess, "MakeItConfessText", UiRect::inset(30, 10, 30, 10), "", 42);
     make_label(w, panel, "Title", UiRect::at(0, 20, 1000, 100), "That was a lie!", 56);
     panel->set_active(false);
@@ -192,15 +198,17 @@ void build_weapon_strip(engine::World& w, GameObject* panel, ZEV_UIManager& ui) 
     GameObject* strip = make_group(w, panel, "makeItConfessWeaponContent", UiRect::at(40, 1640, 1000, 240));
     const std::array<const char*, 4> prices = {"0", "600", "1500", "3000"};
     for (int i = 0; i < 4; ++i) {
-        // Once the weapons land: each button calls SelectWeaponForConfessPeople(i) and carries a PurchaseManager.
-        GameObject* button = make_button(w, strip, "Image_ConfessWeapon_" + std::to_string(i + 1),
-                                         UiRect::at(250.0f * static_cast<float>(i) + 10, 0, 230, 240),
-                                         {0.9f, 0.9f, 0.92f, 1});
+        // Once the weapons land: each button calls SelectWeaponForConfessPeople(i) and carries a
+        // PurchaseManager.
+        GameObject* button =
+            make_button(w, strip, "Image_ConfessWeapon_" + std::to_string(i + 1),
+                        UiRect::at(250.0f * static_cast<float>(i) + 10, 0, 230, 240), {0.9f, 0.9f, 0.92f, 1});
         make_image(w, button, "Icon", UiRect::inset(35, 20, 35, 70), {1, 1, 1, 1},
                    weapon_icon_textures()[static_cast<size_t>(i)], false);
         make_image(w, button, "LockShade", UiRect::full(), {0, 0, 0, 0.55f}, "", false);
         make_image(w, button, "LockIcon", UiRect::at(75, 50, 80, 80), {1, 1, 1, 1}, "icon_lock", false);
-        make_image(w, button, "SelectedMark", UiRect::at(160, 10, 60, 60), {1, 1, 1, 1}, kTickMarkTexture, false)
+        make_image(w, button, "SelectedMark", UiRect::at(160, 10, 60, 60), {1, 1, 1, 1}, kTickMarkTexture,
+                   false)
             ->set_active(i == ui.selectedWeapon);
         make_label(w, button, "TMP_Price", UiRect::at(0, 180, 230, 56), prices[static_cast<size_t>(i)], 40,
                    engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
@@ -212,7 +220,8 @@ void build_confession_panel(engine::World& w, GameObject* canvas, ZEV_UIManager&
     GameObject* panel = make_group(w, canvas, "confessPeoplePanel", UiRect::full());
     // Once the tap game lands: this area calls Tap_Slider_Logic::Clicking().
     make_button(w, panel, "TapArea", UiRect::at(0, 260, 1080, 1360), {0, 0, 0, 0.01f});
-    GameObject* bar = make_image(w, panel, "Clicker", UiRect::at(140, 300, 800, 60), {0.2f, 0.2f, 0.25f, 0.9f});
+    GameObject* bar =
+        make_image(w, panel, "Clicker", UiRect::at(140, 300, 800, 60), {0.2f, 0.2f, 0.25f, 0.9f});
     auto* slider = bar->add<engine::Slider>(0.0f, 100.0f, 0.0f);
     slider->interactable = false;  // filled by taps, not dragged
     make_image(w, bar, "Fill", UiRect::inset(4, 4, 4, 4), {0.9f, 0.25f, 0.2f, 1}, "", false);
@@ -236,7 +245,8 @@ void build_not_enough_money(engine::World& w, GameObject* canvas, ZEV_UIManager&
 }
 
 void build_approach_selection(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
-    GameObject* panel = make_image(w, canvas, "investigatorApproachSelection", UiRect::full(), {0, 0, 0, 0.6f});
+    GameObject* panel =
+        make_image(w, canvas, "investigatorApproachSelection", UiRect::full(), {0, 0, 0, 0.6f});
     GameObject* box = make_image(w, panel, "ApproachBox", UiRect::centered(900, 1000), kPanel);
     GameObject* toggles = make_group(w, box, "ApproachToggles", UiRect::inset(60, 180, 60, 60));
     auto* group = toggles->add<engine::ToggleGroup>();
@@ -246,8 +256,8 @@ void build_approach_selection(engine::World& w, GameObject* canvas, ZEV_UIManage
                                                  "Something new"};
     for (size_t i = 0; i < approaches.size(); ++i) {
         // Once the approach panel lands: each toggle calls GetSelectedToggleName(its name).
-        GameObject* t = make_image(w, toggles, approaches[i], UiRect::at(0, 180.0f * static_cast<float>(i), 780, 160),
-                                   kButton);
+        GameObject* t = make_image(w, toggles, approaches[i],
+                                   UiRect::at(0, 180.0f * static_cast<float>(i), 780, 160), kButton);
         t->add<engine::Toggle>()->set_group(group);
         make_label(w, t, "Caption", UiRect::inset(30, 10, 30, 10), captions[i], 48);
     }
@@ -258,7 +268,8 @@ void build_approach_selection(engine::World& w, GameObject* canvas, ZEV_UIManage
 
 }  // namespace
 
-void build_interrogation_panels(engine::World& w, GameObject* canvas, ZEV_UIManager& ui, ZEV_GameManager& game) {
+void build_interrogation_panels(engine::World& w, GameObject* canvas, ZEV_UIManager& ui,
+                                ZEV_GameManager& game) {
     build_heading(w, canvas, ui);
     build_interrogated_markers(w, canvas, ui);
     build_close_view(w, canvas, ui);

@@ -108,7 +108,8 @@ void build_tap_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     // A full-screen button; the game attaches the continuation each time it shows the panel.
     GameObject* panel = make_button(w, canvas, "tapToPanel", UiRect::full(), {0, 0, 0, 0.25f});
     GameObject* box = make_group(w, panel, "TapBox", UiRect::at(0, 1480, 1080, 300));
-    GameObject* background = make_image(w, box, "TapTextBG", UiRect::inset(190, 60, 190, 60), kButton, "", false);
+    GameObject* background =
+        make_image(w, box, "TapTextBG", UiRect::inset(190, 60, 190, 60), kButton, "", false);
     make_label(w, background, "TapText", UiRect::full(), "Tap To Start", 64);
     panel->set_active(false);
     ui.tapToPanel = panel;
@@ -119,12 +120,14 @@ void build_congratulation_panel(engine::World& w, GameObject* canvas, ZEV_UIMana
     make_image(w, panel, "Glow", UiRect::centered(1000, 1000), {1.0f, 0.85f, 0.3f, 0.25f}, "", false);
     GameObject* popup = make_group(w, panel, "Popup", UiRect::centered(900, 700));
     GameObject* card = make_image(w, popup, "Card", UiRect::full(), {0.97f, 0.97f, 0.97f, 1});
-    GameObject* banner = make_image(w, card, "TitleBanner", UiRect::at(50, 80, 800, 220), {0.2f, 0.7f, 0.35f, 1});
+    GameObject* banner =
+        make_image(w, card, "TitleBanner", UiRect::at(50, 80, 800, 220), {0.2f, 0.7f, 0.35f, 1});
     make_label(w, banner, "TitleText", UiRect::inset(20, 10, 20, 10), "", 60);
     make_text_button(w, card, "Continue_BTN", UiRect::at(250, 460, 400, 150), kButton, "Continue", 56);
     // The confetti is spawned under these two, at the panel's centre-top.
     ui.suspectConfettiParent = make_group(w, panel, "suspectConfettiParent", UiRect::at(540, 500, 0, 0));
-    ui.endInterrogateConfettiParent = make_group(w, panel, "endInterrogateConfettiParent", UiRect::at(540, 500, 0, 0));
+    ui.endInterrogateConfettiParent =
+        make_group(w, panel, "endInterrogateConfettiParent", UiRect::at(540, 500, 0, 0));
     panel->set_active(false);
     ui.congratulationPanel = panel;
 }

@@ -24,19 +24,25 @@ void build_hud(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
 
     // The balance (the money account writes it once it lands).
     make_image(w, canvas, "MoneyIcon", UiRect::at(600, 38, 64, 64), {1, 1, 1, 1}, "coin", false);
-    make_label(w, canvas, "playerMoneyTXT", UiRect::at(672, 30, 240, 80), "", 48, engine::HorizontalAlign::Left);
+    make_label(w, canvas, "playerMoneyTXT", UiRect::at(672, 30, 240, 80), "", 48,
+               engine::HorizontalAlign::Left);
 }
 
 // The settings button and its pop-up with the sound and vibration switches.
 void build_settings(engine::World& w, GameObject* canvas) {
     GameObject* popup = make_image(w, canvas, "SettingsPopUp", UiRect::full(), {0, 0, 0, 0.6f});
-    GameObject* box = make_image(w, popup, "SettingsBox", UiRect::centered(760, 620), {0.12f, 0.14f, 0.2f, 0.97f});
+    GameObject* box =
+        make_image(w, popup, "SettingsBox", UiRect::centered(760, 620), {0.12f, 0.14f, 0.2f, 0.97f});
     make_label(w, box, "SettingsTitle", UiRect::at(0, 30, 760, 100), "Settings", 64);
-    GameObject* sound = make_button(w, box, "Sound_BTN", UiRect::at(120, 190, 220, 220), {0.2f, 0.5f, 0.9f, 1});
+    GameObject* sound =
+        make_button(w, box, "Sound_BTN", UiRect::at(120, 190, 220, 220), {0.2f, 0.5f, 0.9f, 1});
     make_image(w, sound, "R_sound_Img", UiRect::inset(30, 30, 30, 30), {1, 1, 1, 1}, "icon_sound_on", false);
-    GameObject* vibrate = make_button(w, box, "Vibrate_BTN", UiRect::at(420, 190, 220, 220), {0.2f, 0.5f, 0.9f, 1});
-    make_image(w, vibrate, "R_Vibrate_Img", UiRect::inset(30, 30, 30, 30), {1, 1, 1, 1}, "icon_vibrate_on", false);
-    make_text_button(w, box, "CloseSettings_BTN", UiRect::at(230, 460, 300, 110), {0.8f, 0.3f, 0.3f, 1}, "Close", 48);
+    GameObject* vibrate =
+        make_button(w, box, "Vibrate_BTN", UiRect::at(420, 190, 220, 220), {0.2f, 0.5f, 0.9f, 1});
+    make_image(w, vibrate, "R_Vibrate_Img", UiRect::inset(30, 30, 30, 30), {1, 1, 1, 1}, "icon_vibrate_on",
+               false);
+    make_text_button(w, box, "CloseSettings_BTN", UiRect::at(230, 460, 300, 110), {0.8f, 0.3f, 0.3f, 1},
+                     "Close", 48);
     popup->set_active(false);
     // Once the settings land: Sound_BTN and Vibrate_BTN call Sound_Music_ON_Off("SOUND" / "VIBRATE"),
     // and Settings_BTN and CloseSettings_BTN call SettingManager::OpenAndCloseSettings().

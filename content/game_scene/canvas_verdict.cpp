@@ -22,12 +22,13 @@ constexpr Color kButton{0.2f, 0.55f, 0.95f, 1.0f};
 
 // One of the two end panels. `won` picks the title, the money label's name and the button.
 GameObject* build_end_panel(engine::World& w, GameObject* canvas, bool won) {
-    GameObject* panel = make_image(w, canvas, won ? "levelComplete" : "levelFail", UiRect::full(), {0, 0, 0, 0.65f});
+    GameObject* panel =
+        make_image(w, canvas, won ? "levelComplete" : "levelFail", UiRect::full(), {0, 0, 0, 0.65f});
     GameObject* card = make_image(w, panel, "Card", UiRect::centered(920, 1240), kCard);
     make_label(w, card, "Title", UiRect::at(0, 50, 920, 140), won ? "Level Complete" : "Level Failed", 80);
     make_image(w, card, "MoneyIcon", UiRect::at(300, 230, 70, 70), {1, 1, 1, 1}, "coin", false);
-    make_label(w, card, won ? "playerMoneyWinPopupTXT" : "playerMoneyLosePopupTXT", UiRect::at(380, 225, 300, 80),
-               "", 52, engine::HorizontalAlign::Left);
+    make_label(w, card, won ? "playerMoneyWinPopupTXT" : "playerMoneyLosePopupTXT",
+               UiRect::at(380, 225, 300, 80), "", 52, engine::HorizontalAlign::Left);
 
     // The double-up row: seven multipliers lit one after the other.
     GameObject* row = make_group(w, card, "DoubleUpRow", UiRect::at(40, 380, 840, 120));
@@ -41,8 +42,8 @@ GameObject* build_end_panel(engine::World& w, GameObject* canvas, bool won) {
     // Once the reward effects land: a DoubleUpRewardManager on this panel, bound to the row's
     // images, "doubleUpReward" (whose parent is the button, calling GetDoubleReward()) and
     // "playersAdReward".
-    GameObject* double_up = make_button(w, card, "DoubleUp_BTN", UiRect::at(210, 560, 500, 160),
-                                        {0.95f, 0.6f, 0.15f, 1});
+    GameObject* double_up =
+        make_button(w, card, "DoubleUp_BTN", UiRect::at(210, 560, 500, 160), {0.95f, 0.6f, 0.15f, 1});
     make_label(w, double_up, "doubleUpReward", UiRect::inset(20, 10, 20, 10), "", 60);
     make_label(w, card, "playersAdReward", UiRect::at(0, 760, 920, 100), "", 64);
 

@@ -36,11 +36,13 @@ namespace content::scene {
 
 namespace {
 
-constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr Color rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
 
 // A thin strip on the floor from a to b (x, z), for outlines, lane marks and the like.
-GameObject* floor_strip(engine::World& w, GameObject* parent, std::string name, engine::Vec2 a, engine::Vec2 b,
-                        float width, float y, const std::string& material, Color colour) {
+GameObject* floor_strip(engine::World& w, GameObject* parent, std::string name, engine::Vec2 a,
+                        engine::Vec2 b, float width, float y, const std::string& material, Color colour) {
     const float dx = b.x - a.x, dz = b.y - a.y;
     const float length = std::hypot(dx, dz);
     const float yaw = std::atan2(dx, dz) * engine::kRadToDeg;
@@ -53,9 +55,12 @@ void crime_walls(engine::World& w, GameObject* room, Color colour) {
     const std::string m = "mat_wall_" + std::to_string(static_cast<int>(colour.r * 255)) + "_" +
                           std::to_string(static_cast<int>(colour.g * 255));
     const float h = kCrimeWallHeight;
-    make_box(w, room, "BackWall", {0, h / 2, kCrimeFloorHalfZ + 5}, {2 * kCrimeFloorHalfX + 20, h, 10}, m, colour);
-    make_box(w, room, "LeftWall", {-kCrimeFloorHalfX - 5, h / 2, 0}, {10, h, 2 * kCrimeFloorHalfZ}, m, colour);
-    make_box(w, room, "RightWall", {kCrimeFloorHalfX + 5, h / 2, 0}, {10, h, 2 * kCrimeFloorHalfZ}, m, colour);
+    make_box(w, room, "BackWall", {0, h / 2, kCrimeFloorHalfZ + 5}, {2 * kCrimeFloorHalfX + 20, h, 10}, m,
+             colour);
+    make_box(w, room, "LeftWall", {-kCrimeFloorHalfX - 5, h / 2, 0}, {10, h, 2 * kCrimeFloorHalfZ}, m,
+             colour);
+    make_box(w, room, "RightWall", {kCrimeFloorHalfX + 5, h / 2, 0}, {10, h, 2 * kCrimeFloorHalfZ}, m,
+             colour);
 }
 
 GameObject* crime_floor(engine::World& w, GameObject* room, const char* texture) {
@@ -95,28 +100,28 @@ const std::array<CrimeSceneClues, kCrimeScenes>& crime_scene_clues() {
            {"Fingerprint", "clue_fingerprint", 140, 170, {{10, 2, 14}, rgb(235, 235, 225), -10}},
            {}}},
          4,
-         {170, -260}},
+         {150, -200}},
         {{{{"Crowbar", "clue_crowbar", -140, -150, {{8, 4, 60}, rgb(200, 40, 40), 30}},
            {"Glove", "clue_glove", 120, -60, {{22, 4, 26}, rgb(70, 90, 60), -20}},
            {"Wallet", "clue_wallet", -50, 30, {{24, 5, 16}, rgb(120, 75, 40), 10}},
            {"Cash", "clue_cash", 80, 70, {{30, 2, 16}, rgb(60, 170, 80), -25}},
            {"BrokenLock", "clue_broken_lock", -150, 270, {{14, 18, 6}, rgb(230, 200, 60), 0}}}},
          5,
-         {170, -260}},
+         {150, -200}},
         {{{{"UsbStick", "clue_usb_stick", -110, -40, {{14, 3, 6}, rgb(60, 110, 210), 20}},
            {"StickyNote", "clue_sticky_note", 110, 30, {{18, 1, 18}, rgb(245, 215, 70), 15}},
            {"CoffeeCup", "clue_coffee_cup", 10, -150, {{10, 14, 10}, rgb(245, 245, 240), 0}},
            {"IdCard", "clue_id_card", -170, 250, {{20, 1, 13}, rgb(245, 245, 240), -30}},
            {"Keys", "clue_keys", 160, -140, {{12, 2, 8}, rgb(230, 200, 60), 45}}}},
          5,
-         {-170, -270}},
+         {-150, -200}},
         {{{{"SkidMark", "clue_skid_mark", -30, -190, {{0, 0, 0}, {}, 0}},
            {"GlassShards", "clue_glass_shards", 10, -10, {{16, 1, 10}, rgb(170, 220, 240), 25}},
            {"Phone", "clue_phone", -185, -60, {{9, 2, 16}, rgb(25, 25, 30), -15}},
            {"PaintChip", "clue_paint_chip", 130, 20, {{8, 1, 8}, rgb(220, 40, 40), 0}},
            {"NumberPlate", "clue_number_plate", -130, 260, {{36, 2, 10}, rgb(245, 215, 70), 5}}}},
          5,
-         {170, -270}},
+         {150, -200}},
     }};
     return clues;
 }
@@ -190,8 +195,11 @@ GameObject* build_scanner(engine::World& w, GameObject* scene, engine::Vec2 star
     make_box(w, scanner, "Rim_Back", {0, 3, 62}, {130, 6, 6}, "mat_scanner_rim", rim);
     make_box(w, scanner, "Rim_Left", {-62, 3, 0}, {6, 6, 118}, "mat_scanner_rim", rim);
     make_box(w, scanner, "Rim_Right", {62, 3, 0}, {6, 6, 118}, "mat_scanner_rim", rim);
-    make_box(w, scanner, "Lens", {0, 2.5f, 0}, {118, 1, 118}, "mat_scanner_lens", {0.55f, 0.85f, 1.0f, 0.25f});
-    make_box(w, scanner, "Handle", {0, 4, -110}, {16, 8, 90}, "mat_scanner_handle", rgb(150, 90, 40));
+    make_box(w, scanner, "Lens", {0, 2.5f, 0}, {118, 1, 118}, "mat_scanner_lens",
+             {0.55f, 0.85f, 1.0f, 0.25f});
+    // The handle points towards the middle of the floor, so it stays in view.
+    const float handle_x = start.x > 0 ? -110.0f : 110.0f;
+    make_box(w, scanner, "Handle", {handle_x, 4, 0}, {90, 8, 16}, "mat_scanner_handle", rgb(150, 90, 40));
     set_layer_recursive(*scanner, kScannerLayer);
     return scanner;
 }
@@ -208,7 +216,8 @@ void build_clues(engine::World& w, GameObject* scene, int environment, int suspe
 void build_living_room(engine::World& w, GameObject* room) {
     crime_floor(w, room, kWoodFloorTexture);
     crime_walls(w, room, rgb(225, 210, 180));
-    make_box(w, room, "Window", {60, 150, kCrimeFloorHalfZ - 1}, {140, 90, 4}, "mat_window", rgb(170, 215, 240));
+    make_box(w, room, "Window", {60, 150, kCrimeFloorHalfZ - 1}, {140, 90, 4}, "mat_window",
+             rgb(170, 215, 240));
     make_box(w, room, "Door", {-kCrimeFloorHalfX + 1, 100, 150}, {4, 200, 80}, "mat_door", rgb(110, 70, 40));
     auto rug = texture_material(w, std::string("mat_") + kCarpetTexture, kCarpetTexture);
     make_box(w, room, "Rug", {-40, 0.5f, 170}, {200, 1, 140}, rug);
@@ -239,10 +248,12 @@ void build_living_room(engine::World& w, GameObject* room) {
     GameObject* outline = make_node(w, room, "BodyOutline", {40, 0, -40});
     const Color chalk = rgb(245, 245, 245);
     const engine::Vec2 strips[][2] = {
-        {{-12, 50}, {12, 50}},  {{12, 50}, {12, 74}},   {{12, 74}, {-12, 74}},  {{-12, 74}, {-12, 50}},  // head
-        {{-18, 45}, {18, 45}},  {{18, 45}, {18, -5}},   {{18, -5}, {-18, -5}},  {{-18, -5}, {-18, 45}},  // torso
-        {{-18, 40}, {-48, 10}}, {{18, 40}, {44, 66}},                                                    // arms
-        {{-10, -5}, {-22, -72}}, {{10, -5}, {26, -70}},                                                  // legs
+        {{-12, 50}, {12, 50}},   {{12, 50}, {12, 74}},
+        {{12, 74}, {-12, 74}},   {{-12, 74}, {-12, 50}},  // head
+        {{-18, 45}, {18, 45}},   {{18, 45}, {18, -5}},
+        {{18, -5}, {-18, -5}},   {{-18, -5}, {-18, 45}},  // torso
+        {{-18, 40}, {-48, 10}},  {{18, 40}, {44, 66}},    // arms
+        {{-10, -5}, {-22, -72}}, {{10, -5}, {26, -70}},   // legs
     };
     int n = 0;
     for (const auto& s : strips)
@@ -252,7 +263,8 @@ void build_living_room(engine::World& w, GameObject* room) {
 void build_robbed_shop(engine::World& w, GameObject* room) {
     crime_floor(w, room, kTileFloorTexture);
     crime_walls(w, room, rgb(200, 220, 205));
-    make_box(w, room, "BackDoor", {-150, 100, kCrimeFloorHalfZ - 1}, {80, 200, 4}, "mat_door", rgb(110, 70, 40));
+    make_box(w, room, "BackDoor", {-150, 100, kCrimeFloorHalfZ - 1}, {80, 200, 4}, "mat_door",
+             rgb(110, 70, 40));
 
     GameObject* counter = make_node(w, room, "Counter", {20, 0, 160});
     make_box(w, counter, "Body", {0, 46, 0}, {240, 92, 60}, "mat_counter", rgb(150, 110, 70));
@@ -261,7 +273,8 @@ void build_robbed_shop(engine::World& w, GameObject* room) {
     // The till, knocked askew with its drawer pulled out and coins spilled.
     GameObject* till = make_node(w, counter, "BrokenTill", {60, 96, 0}, {0, -18, 8});
     make_box(w, till, "Body", {0, 12, 0}, {42, 24, 34}, "mat_till", rgb(60, 60, 70));
-    make_box(w, till, "Display", {0, 30, 10}, {30, 12, 4}, "mat_till_display", rgb(120, 200, 120), {-20, 0, 0});
+    make_box(w, till, "Display", {0, 30, 10}, {30, 12, 4}, "mat_till_display", rgb(120, 200, 120),
+             {-20, 0, 0});
     make_box(w, till, "Drawer", {0, 5, -26}, {38, 9, 22}, "mat_till", rgb(60, 60, 70));
     for (int i = 0; i < 5; ++i)
         make_box(w, counter, "Coin_" + std::to_string(i), {20.0f + 11.0f * i, 97, -20.0f + 5.0f * (i % 2)},
@@ -273,14 +286,16 @@ void build_robbed_shop(engine::World& w, GameObject* room) {
         make_box(w, shelf, "Frame", {0, 90, 0}, {44, 180, 220}, "mat_shelf", rgb(170, 140, 100));
         for (int level = 0; level < 3; ++level)
             for (int item = 0; item < 4; ++item) {
-                const Color goods = level == 0 ? rgb(210, 80, 60) : (level == 1 ? rgb(80, 140, 210) : rgb(230, 200, 80));
+                const Color goods =
+                    level == 0 ? rgb(210, 80, 60) : (level == 1 ? rgb(80, 140, 210) : rgb(230, 200, 80));
                 make_box(w, shelf, "Goods_" + std::to_string(level) + "_" + std::to_string(item),
-                         {side == 0 ? 14.0f : -14.0f, 40.0f + 55.0f * level, -80.0f + 52.0f * item}, {18, 30, 36},
-                         "mat_goods_" + std::to_string(level), goods);
+                         {side == 0 ? 14.0f : -14.0f, 40.0f + 55.0f * level, -80.0f + 52.0f * item},
+                         {18, 30, 36}, "mat_goods_" + std::to_string(level), goods);
             }
     }
     // A box of goods knocked off the shelf.
-    make_box(w, room, "FallenBox", {-170, 12, 120}, {30, 24, 36}, "mat_goods_0", rgb(210, 80, 60), {0, 30, 80});
+    make_box(w, room, "FallenBox", {-170, 12, 120}, {30, 24, 36}, "mat_goods_0", rgb(210, 80, 60),
+             {0, 30, 80});
 }
 
 void build_office(engine::World& w, GameObject* room) {
@@ -307,10 +322,11 @@ void build_office(engine::World& w, GameObject* room) {
     GameObject* server = make_node(w, room, "ServerCabinet", {185, 0, 295});
     make_box(w, server, "Rack", {0, 100, 0}, {70, 200, 60}, "mat_rack", rgb(35, 35, 40));
     for (int u = 0; u < 6; ++u) {
-        make_box(w, server, "Unit_" + std::to_string(u), {0, 30.0f + 28.0f * u, -29}, {62, 20, 4}, "mat_rack_unit",
-                 rgb(70, 70, 80));
+        make_box(w, server, "Unit_" + std::to_string(u), {0, 30.0f + 28.0f * u, -29}, {62, 20, 4},
+                 "mat_rack_unit", rgb(70, 70, 80));
         make_box(w, server, "Led_" + std::to_string(u), {24, 30.0f + 28.0f * u, -31.5f}, {4, 4, 1},
-                 u % 3 == 2 ? "mat_led_red" : "mat_led_green", u % 3 == 2 ? rgb(230, 40, 40) : rgb(40, 230, 90));
+                 u % 3 == 2 ? "mat_led_red" : "mat_led_green",
+                 u % 3 == 2 ? rgb(230, 40, 40) : rgb(40, 230, 90));
     }
     // Its door swung open towards the room.
     make_box(w, server, "Door", {-62, 100, -50}, {4, 196, 60}, "mat_rack", rgb(35, 35, 40), {0, -70, 0});
@@ -333,8 +349,8 @@ void build_road(engine::World& w, GameObject* room) {
     }
     for (int i = 0; i < 6; ++i) {
         const float x = -125.0f + 50.0f * i;
-        floor_strip(w, room, "Crossing_" + std::to_string(i), {x, -300}, {x, -240}, 25, 0.3f, "mat_paint_white",
-                    rgb(240, 240, 240));
+        floor_strip(w, room, "Crossing_" + std::to_string(i), {x, -300}, {x, -240}, 25, 0.3f,
+                    "mat_paint_white", rgb(240, 240, 240));
     }
 
     struct Car {
@@ -343,15 +359,18 @@ void build_road(engine::World& w, GameObject* room) {
         float yaw;
         Color paint;
     };
-    const Car cars[] = {{"Car_Red", {-60, 0, 110}, 25, rgb(200, 40, 40)}, {"Car_Blue", {95, 0, 215}, -65, rgb(50, 90, 190)}};
+    const Car cars[] = {{"Car_Red", {-60, 0, 110}, 25, rgb(200, 40, 40)},
+                        {"Car_Blue", {95, 0, 215}, -65, rgb(50, 90, 190)}};
     for (const Car& c : cars) {
         GameObject* car = make_node(w, room, c.name, c.position, {0, c.yaw, 0});
         make_box(w, car, "Body", {0, 35, 0}, {90, 40, 190}, std::string("mat_") + c.name, c.paint);
         make_box(w, car, "Cabin", {0, 72, -10}, {80, 36, 100}, std::string("mat_") + c.name, c.paint);
-        make_box(w, car, "Windshield", {0, 72, 41}, {76, 30, 2}, "mat_glass", rgb(170, 215, 240), {-20, 0, 0});
+        make_box(w, car, "Windshield", {0, 72, 41}, {76, 30, 2}, "mat_glass", rgb(170, 215, 240),
+                 {-20, 0, 0});
         for (int i = 0; i < 4; ++i)
-            make_box(w, car, "Wheel_" + std::to_string(i), {i % 2 ? 46.0f : -46.0f, 16, i / 2 ? 60.0f : -60.0f},
-                     {14, 32, 32}, "mat_tyre", rgb(25, 25, 25));
+            make_box(w, car, "Wheel_" + std::to_string(i),
+                     {i % 2 ? 46.0f : -46.0f, 16, i / 2 ? 60.0f : -60.0f}, {14, 32, 32}, "mat_tyre",
+                     rgb(25, 25, 25));
         make_box(w, car, "Headlight_Left", {-30, 40, 96}, {16, 8, 2}, "mat_headlight", rgb(250, 250, 210));
         make_box(w, car, "Headlight_Right", {30, 40, 96}, {16, 8, 2}, "mat_headlight", rgb(250, 250, 210));
     }
@@ -377,7 +396,8 @@ constexpr std::array<CrimeScene, kCrimeScenes> kCrimeSceneList = {{
     {"AccidentScene_Road", build_road},
 }};
 
-GameObject* build_crime_scene(engine::World& w, GameObject* root, int environment, const LevelData& catalogue) {
+GameObject* build_crime_scene(engine::World& w, GameObject* root, int environment,
+                              const LevelData& catalogue) {
     const CrimeScene& info = kCrimeSceneList[static_cast<size_t>(environment)];
     GameObject* scene = make_node(w, root, info.name);
     info.dress(w, make_node(w, scene, "Room"));
@@ -400,7 +420,8 @@ void build_room_shell(engine::World& w, GameObject* room) {
     const float h = kRoomWallHeight;
     make_box(w, room, "BackWall", {kRoomHalfX + 5, h / 2, 0}, {10, h, 2 * kRoomHalfZ}, "mat_room_wall", wall);
     make_box(w, room, "LeftWall", {0, h / 2, kRoomHalfZ + 5}, {2 * kRoomHalfX, h, 10}, "mat_room_wall", wall);
-    make_box(w, room, "RightWall", {0, h / 2, -kRoomHalfZ - 5}, {2 * kRoomHalfX, h, 10}, "mat_room_wall", wall);
+    make_box(w, room, "RightWall", {0, h / 2, -kRoomHalfZ - 5}, {2 * kRoomHalfX, h, 10}, "mat_room_wall",
+             wall);
     make_box(w, room, "HeightChart", {kRoomHalfX - 1, 125, 0}, {2, 250, 330},
              texture_material(w, std::string("mat_") + kHeightChartTexture, kHeightChartTexture));
     make_box(w, room, "CeilingLamp", {-60, h - 10, -40}, {60, 8, 30}, "mat_headlight", rgb(250, 250, 210));
@@ -435,19 +456,16 @@ GameObject* build_pin(engine::World& w, GameObject* machine, const char* name, f
 // light and the three pins as children.
 void build_detector(engine::World& w, GameObject* room, ZEV_GameManager& game) {
     GameObject* machine = make_node(w, room, "zirozUvoruredAnimation", kDetectorPosition);
-    auto paper = texture_material(w, "mat_detector_paper", kDetectorPaperTexture);
-    machine->add<engine::MeshRenderer>(box_mesh(w.assets(), "detector_paper_strip", {10, 60.5f, 0}, {40, 1, 70}),
-                                       paper);
+    // Scrolled while a person is seated; a new level starts it from the beginning.
+    auto paper = fresh_material(w, "mat_detector_paper", {1, 1, 1, 1}, kDetectorPaperTexture);
+    machine->add<engine::MeshRenderer>(
+        box_mesh(w.assets(), "detector_paper_strip", {10, 60.5f, 0}, {40, 1, 70}), paper);
     make_box(w, machine, "MachineBody", {0, 29.5f, 0}, {60, 59, 80}, "mat_detector_body", rgb(190, 180, 160));
     make_box(w, machine, "ScreenPanel", {-22, 95, 0}, {10, 60, 70}, "mat_detector_body", rgb(190, 180, 160));
 
-    auto screen = engine::Material::make("lyingOrNotMat", "Unlit");
-    screen->set_main_texture(w.assets().texture(kNeutralTexture));
-    auto ring = engine::Material::make("lyingRingLightMat", "Unlit");
-    ring->set_color({0.5f, 0.5f, 0.5f, 1.0f});
-    // Fresh per load: the game changes them, and a new level starts neutral.
-    w.assets().add(screen);
-    w.assets().add(ring);
+    // The game swaps the screen's picture and the ring's colour; each level starts neutral.
+    auto screen = fresh_material(w, "lyingOrNotMat", {1, 1, 1, 1}, kNeutralTexture, "Unlit");
+    auto ring = fresh_material(w, "lyingRingLightMat", {0.5f, 0.5f, 0.5f, 1.0f}, "", "Unlit");
     make_box(w, machine, "Screen", {-16.5f, 98, 0}, {1, 40, 52}, screen);
     make_box(w, machine, "RingLight", {-16.5f, 124, 0}, {2, 8, 30}, ring);
     game.lyingOrNotMat = screen;
@@ -491,10 +509,11 @@ void build_belt(engine::World& w, GameObject* room, ZEV_GameManager& game) {
 // line-up to the accused, then plays the drop of its first child.
 void build_jail(engine::World& w, GameObject* line_up, ZEV_GameManager& game) {
     GameObject* jail = make_node(w, line_up, "jailParent", {-60, 0, 0});
-    GameObject* bars = make_node(w, jail, "JailBars", {0, 400, 0});
+    GameObject* bars = make_node(w, jail, "JailBars", {0, 700, 0});
     const Color iron = rgb(50, 50, 55);
     for (int i = 0; i < 7; ++i)
-        make_box(w, bars, "Bar_" + std::to_string(i), {0, 120, -45.0f + 15.0f * i}, {4, 240, 4}, "mat_iron", iron);
+        make_box(w, bars, "Bar_" + std::to_string(i), {0, 120, -45.0f + 15.0f * i}, {4, 240, 4}, "mat_iron",
+                 iron);
     make_box(w, bars, "Rail_Top", {0, 238, 0}, {6, 6, 96}, "mat_iron", iron);
     make_box(w, bars, "Rail_Bottom", {0, 3, 0}, {6, 6, 96}, "mat_iron", iron);
     engine::TweenSettings shut;
@@ -602,8 +621,8 @@ std::vector<std::string> clue_pictures_of(int environment) {
     return out;
 }
 
-EnvironmentParts build_environments(engine::World& w, const LevelData& catalogue, EnvironmentManager& environments,
-                                    ZEV_GameManager& game) {
+EnvironmentParts build_environments(engine::World& w, const LevelData& catalogue,
+                                    EnvironmentManager& environments, ZEV_GameManager& game) {
     GameObject* root = w.create("Environments");
     environments.environmentObjects.clear();
     for (int e = 0; e < kCrimeScenes; ++e)

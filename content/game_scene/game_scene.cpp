@@ -57,7 +57,8 @@ void build_game_scene(engine::World& w) {
 
     const int opening_spot = scene::opening_camera_spot(w);
     scene::build_main_camera(w, opening_spot);
-    const scene::EnvironmentParts parts = scene::build_environments(w, game->levelDataRef, *environments, *game);
+    const scene::EnvironmentParts parts =
+        scene::build_environments(w, game->levelDataRef, *environments, *game);
     scene::build_people(w, parts, *game);
     scene::build_camera_spots(w, *game, opening_spot);
     scene::build_effect_templates(w, *game);

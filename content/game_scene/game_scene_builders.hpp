@@ -28,8 +28,8 @@ struct EnvironmentParts {
 
 // The four crime scenes and the interrogation room with its lie-detector rig;
 // binds `environmentObjects`, the clue pictures and the rig's fields.
-EnvironmentParts build_environments(engine::World& w, const LevelData& catalogue, EnvironmentManager& environments,
-                                    ZEV_GameManager& game);
+EnvironmentParts build_environments(engine::World& w, const LevelData& catalogue,
+                                    EnvironmentManager& environments, ZEV_GameManager& game);
 
 // The three persons of the line-up; binds `investigationPeople`.
 void build_people(engine::World& w, const EnvironmentParts& parts, ZEV_GameManager& game);

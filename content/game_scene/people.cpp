@@ -36,7 +36,9 @@ constexpr int kLooks = 5;            // one per environment: four crime scenes a
 constexpr float kFacing = -90.0f;    // the persons face -X, towards the investigator
 constexpr float kSeatDrop = -45.0f;  // how far a seated person's body sinks
 
-constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr Color rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
 
 // What a clip does to the body's two moving parts (its looks and its head):
 // a height for the whole figure, and a lean and a turn of the head.
@@ -45,7 +47,9 @@ struct PoseParts {
     GameObject* head;
 };
 
-PoseParts parts_of(GameObject& body) { return {body.child(0), body.child(1)}; }
+PoseParts parts_of(GameObject& body) {
+    return {body.child(0), body.child(1)};
+}
 
 void set_height(GameObject& body, float y) {
     PoseParts p = parts_of(body);
@@ -60,9 +64,13 @@ void set_lean(GameObject& body, float lean, float head_turn, float head_tilt) {
     if (p.head) p.head->transform().euler = {head_tilt, kFacing + head_turn, lean};
 }
 
-float wave(float t, float period) { return std::sin(t / period * 2.0f * kPi); }
+float wave(float t, float period) {
+    return std::sin(t / period * 2.0f * kPi);
+}
 // 0 at both ends of a clip, 1 in its middle.
-float bump(float t, float length) { return std::sin(std::clamp(t / length, 0.0f, 1.0f) * kPi); }
+float bump(float t, float length) {
+    return std::sin(std::clamp(t / length, 0.0f, 1.0f) * kPi);
+}
 
 using Pose = std::function<void(GameObject&, float)>;
 
@@ -102,8 +110,10 @@ std::vector<ClipSpec> person_clips() {
              set_lean(body, 0, 0, 0);
          }},
         {"Sit", 1.0f, false, [](GameObject& body, float) { set_height(body, kSeatDrop); }},
-        {"Sitting_Idle_1", 3.0f, true, [](GameObject& body, float t) { set_lean(body, 0, 6.0f * wave(t, 3.0f), 0); }},
-        {"Sitting_Idle_2", 3.0f, true, [](GameObject& body, float t) { set_lean(body, 0, 0, 4.0f * wave(t, 3.0f)); }},
+        {"Sitting_Idle_1", 3.0f, true,
+         [](GameObject& body, float t) { set_lean(body, 0, 6.0f * wave(t, 3.0f), 0); }},
+        {"Sitting_Idle_2", 3.0f, true,
+         [](GameObject& body, float t) { set_lean(body, 0, 0, 4.0f * wave(t, 3.0f)); }},
         // The reactions of the questioning.
         {"Thinking_Hand_On_Head", 3.0f, false, react(3.0f, 0, 10, -12)},
         {"Acknowledging", 2.0f, false, react(2.0f, 0, 0, 12, 0.5f)},
@@ -182,10 +192,13 @@ void build_look(engine::World& w, GameObject* variants, int person, int environm
 void build_head(engine::World& w, GameObject* body, int person) {
     const std::string n = std::to_string(person);
     GameObject* head = make_node(w, body, "Head", {0, 160, 0}, {0, kFacing, 0});
-    const Color skin = person == 2 ? rgb(150, 105, 75) : (person == 3 ? rgb(240, 200, 170) : rgb(215, 170, 135));
-    // Separate materials per person: expressions and bruises change them one person at a time.
-    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, colour_material(w, "Suspect_" + n + "_Skin", skin));
-    make_box(w, head, "Face", {0, 0, 12.2f}, {22, 26, 0.5f}, colour_material(w, "Suspect_" + n + "_Face", skin));
+    const Color skin =
+        person == 2 ? rgb(150, 105, 75) : (person == 3 ? rgb(240, 200, 170) : rgb(215, 170, 135));
+    // Materials of their own per person and per load: expressions and bruises change
+    // them one person at a time, and a new level starts with clean, idle faces.
+    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, fresh_material(w, "Suspect_" + n + "_Skin", skin));
+    make_box(w, head, "Face", {0, 0, 12.2f}, {22, 26, 0.5f},
+             fresh_material(w, "Suspect_" + n + "_Face", skin));
     make_box(w, head, "Hair", {0, 13, -2}, {26, 6, 26}, "mat_hair_" + n,
              person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25));
     for (int side = 0; side < 2; ++side) {
@@ -197,8 +210,8 @@ void build_head(engine::World& w, GameObject* body, int person) {
         make_box(w, head, side == 0 ? "leftEyebrow" : "rightEyebrow", {x, 7.5f, 12.6f}, {7, 1.5f, 0.5f},
                  "mat_hair_" + n, person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25));
     }
-    make_box(w, head, "mouth", {0, -6.5f, 12.6f}, {9, 3, 0.5f}, colour_material(w, "Suspect_" + n + "_Mouth",
-                                                                           rgb(150, 50, 50)));
+    make_box(w, head, "mouth", {0, -6.5f, 12.6f}, {9, 3, 0.5f},
+             fresh_material(w, "Suspect_" + n + "_Mouth", rgb(150, 50, 50)));
 }
 
 GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
@@ -239,7 +252,8 @@ GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
 
 void build_people(engine::World& w, const EnvironmentParts& parts, ZEV_GameManager& game) {
     game.investigationPeople.clear();
-    for (int person = 1; person <= 3; ++person) game.investigationPeople.emplace_back(build_person(w, parts.line_up, person));
+    for (int person = 1; person <= 3; ++person)
+        game.investigationPeople.emplace_back(build_person(w, parts.line_up, person));
 }
 
 }  // namespace content::scene

@@ -25,6 +25,14 @@ std::shared_ptr<engine::Material> colour_material(engine::World& w, const std::s
     return w.assets().add(m);
 }
 
+std::shared_ptr<engine::Material> fresh_material(engine::World& w, const std::string& name, Color colour,
+                                                 const std::string& texture, const std::string& shader) {
+    auto m = engine::Material::make(name, shader);
+    m->set_color(colour);
+    if (!texture.empty()) m->set_main_texture(w.assets().texture(texture));
+    return w.assets().add(m);
+}
+
 std::shared_ptr<engine::Material> texture_material(engine::World& w, const std::string& name,
                                                    const std::string& texture, Color tint) {
     if (auto existing = w.assets().material(name)) return existing;
@@ -44,7 +52,8 @@ GameObject* make_box(engine::World& w, GameObject* parent, std::string name, Vec
 
 GameObject* make_box(engine::World& w, GameObject* parent, std::string name, Vec3 position, Vec3 size,
                      const std::string& material_name, Color colour, Vec3 euler) {
-    return make_box(w, parent, std::move(name), position, size, colour_material(w, material_name, colour), euler);
+    return make_box(w, parent, std::move(name), position, size, colour_material(w, material_name, colour),
+                    euler);
 }
 
 void set_layer_recursive(GameObject& object, int layer) {
@@ -85,8 +94,9 @@ GameObject* make_button(engine::World& w, GameObject* parent, std::string name, 
     return o;
 }
 
-GameObject* make_text_button(engine::World& w, GameObject* parent, std::string name, const engine::UiRect& rect,
-                             Color colour, std::string text, float font_size, std::function<void()> on_tap) {
+GameObject* make_text_button(engine::World& w, GameObject* parent, std::string name,
+                             const engine::UiRect& rect, Color colour, std::string text, float font_size,
+                             std::function<void()> on_tap) {
     GameObject* o = make_button(w, parent, name, rect, colour, std::move(on_tap));
     make_label(w, o, name + "_Text", engine::UiRect::inset(16, 8, 16, 8), std::move(text), font_size);
     return o;

@@ -31,6 +31,12 @@ GameObject* make_node(engine::World& w, GameObject* parent, std::string name, Ve
 
 // A plain material, made once per name and kept in the world's assets.
 std::shared_ptr<engine::Material> colour_material(engine::World& w, const std::string& name, Color colour);
+// A material made anew on every load (replacing the one of the previous
+// level), for materials the game changes during a level: each level starts
+// from the scene's own state of them.
+std::shared_ptr<engine::Material> fresh_material(engine::World& w, const std::string& name, Color colour,
+                                                 const std::string& texture = "",
+                                                 const std::string& shader = "Standard");
 // A material showing a named texture (which must already be in the assets).
 std::shared_ptr<engine::Material> texture_material(engine::World& w, const std::string& name,
                                                    const std::string& texture, Color tint = {});
@@ -61,8 +67,8 @@ GameObject* make_label(engine::World& w, GameObject* parent, std::string name, c
 GameObject* make_button(engine::World& w, GameObject* parent, std::string name, const engine::UiRect& rect,
                         Color colour, std::function<void()> on_tap = {}, std::string texture = "");
 // A button whose child 0 is its text label (named `name` + "_Text").
-GameObject* make_text_button(engine::World& w, GameObject* parent, std::string name, const engine::UiRect& rect,
-                             Color colour, std::string text, float font_size = 48,
+GameObject* make_text_button(engine::World& w, GameObject* parent, std::string name,
+                             const engine::UiRect& rect, Color colour, std::string text, float font_size = 48,
                              std::function<void()> on_tap = {});
 
 }  // namespace content::scene

@@ -48,6 +48,8 @@ inline constexpr Vec3 line_up_spot(int person) {
 }
 
 // World position of a room-local point (the room is not turned).
-inline constexpr Vec3 room_to_world(Vec3 local) { return kInterrogationRoomPosition + local; }
+inline constexpr Vec3 room_to_world(Vec3 local) {
+    return kInterrogationRoomPosition + local;
+}
 
 }  // namespace content::scene

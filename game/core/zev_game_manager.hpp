@@ -75,12 +75,33 @@ public:
                                      engine::GameObject* parentObject, engine::Vec3 localPos, engine::Vec3 localScl,
                                      float destroyTime);
 
-    // --- line-up (game/interrogation/line_up.cpp) ---
+    // --- line-up and clipboard (game/interrogation/line_up.cpp, clipboard.cpp) ---
     void EnableAndDisablePeoplesCollider(bool flag);
+    void GetAndSetQuestionOnClipBoard();
+    void SetSelectionQuestionStatusPeopleWise(int peopleCount);
+    void SetQuestionsStatus(engine::GameObject* obj, int _index);
+    bool IsAllPeoplesInvestigationIsDoneOrNot();
 
-    // --- lie-detector rig (game/interrogation/detector_rig.cpp) ---
+    // --- seat and lie-detector rig (game/interrogation/detector_rig.cpp) ---
     engine::GameObject* GetTheCurrentPlayer();
+    void PlayAnimationOfPeople(engine::GameObject* _people, const std::string& keyName);
+    engine::Routine playAnimEnumerator(engine::GameObject* _people, std::string keyName);
     void SetLyingOrNot(int _val);
+    void PinAnimationStartAndStop(bool _start);
+    engine::Routine ChangeParentOfZirozUvoruredBalt(bool flag);
+    void EnableAndDisableLapsingOnPeoplesMouth(bool flag);
+    // The state last set with SetLyingOrNot: 0 neutral, 1 not lying, 2 lying.
+    int DetectorState() const { return detectorState_; }
+
+    // --- questions and answers (game/interrogation/questions.cpp) ---
+    void GetAndSetQuestionOnQuestionPanel(engine::GameObject* _questionObject);
+    void GetAndSetAnswerOnAnswerPopupPanel(engine::GameObject* _AnswerObject);
+    void GetAndSetRightAnswerOnAnswerPopupPanel(engine::GameObject* _AnswerObject);
+
+    // --- judgement and reactions (game/interrogation/judgement.cpp) ---
+    bool CheckAnswerIsCorrectOrNot();
+    void ThinkingAnimation();
+    void AngryAnimation();
 
     void describe_state(engine::Json& out) const override;
 
@@ -90,4 +111,5 @@ protected:
 
 private:
     std::string LastPlayedAnimationName;
+    int detectorState_ = 0;
 };

@@ -70,6 +70,38 @@ public:
     void CongratulationPanelOpenAndClose(bool flag, bool isInvestigationDone);
     void CongratulationPanelContinueInvestigationButton();
 
+    // --- line-up and clipboard (game/interrogation/line_up.cpp) ---
+    void EnableAndDisableClipBoardPanel(bool flag);
+    void ClickCloseBTN(bool flag);
+    void SelectPeopleForInvestigationAndPeopleSitOnChair();
+    void SelectPeopleForInvestigation();
+    engine::Routine EnableAndDisableInvestigatorApproachPanel(bool flag);
+    void GetSelectedToggleName(const std::string& _approachName);
+    void CongratulationPanelContinueButtonClick();
+
+    // --- seat and rig (game/interrogation/detector_rig.cpp) ---
+    void SitPeopleOnChair();
+    engine::Routine EnableAndDisableInterrogatePeoplePanel(bool flag);
+
+    // --- questions and the answer bubble (game/interrogation/questions.cpp) ---
+    void EnableAndDisableQuestionPanel(bool flag);
+    void SetInvestigationQuestionOnUI();
+    void EnableButtonComponent(engine::GameObject* _panel, bool flag);
+    void ClickOnQuestionAndStartTTS();
+    engine::Routine SetAnswerOnPeoplesBubble(bool isRandom);
+    void EnableAndDisableAnswerPopupPanel(bool flag);
+    // An answer is on its way (from the tap on the question to its judgement);
+    // further taps on the question are refused meanwhile.
+    bool AnswerPending() const { return answerPending_; }
+
+    // --- judgement (game/interrogation/judgement.cpp) ---
+    engine::Routine AnswerCompleteProcess(bool isRandom);
+    void EnableAndDisableWrongAnswerPanel(bool flag);
+    void SetRandomTextOnWrongAnswerPanelBeforeOpen();
+
+    // --- confession (game/confession/let_go_or_confess.cpp) ---
+    void EnableAndDisableConfessPeoplePanel(bool flag);
+
     void describe_state(engine::Json& out) const override;
 
 protected:
@@ -80,4 +112,5 @@ protected:
 private:
     // The camera tour is running; a second tap on the story panel is ignored.
     bool storyTourStarted_ = false;
+    bool answerPending_ = false;
 };

@@ -88,6 +88,15 @@ GameObject* at_path(GameObject* root, std::initializer_list<size_t> path) {
     return root;
 }
 
+// Objects with this name that are shown (a hidden template and its visible copies share the name).
+int shown_named(const engine::World& w, const std::string& name) {
+    int n = 0;
+    w.for_each_object([&](GameObject& o) {
+        if (o.name() == name && o.active_in_hierarchy() && !o.destroy_pending()) ++n;
+    });
+    return n;
+}
+
 GameObject* find_below(GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
     for (size_t i = 0; i < root.child_count(); ++i)
@@ -196,7 +205,8 @@ TEST(GameSceneBindings, ListsMaterialsAndPicturesAreFilled) {
     for (int e = 0; e < content::kCrimeScenes; ++e) {
         SCOPED_TRACE(e);
         EXPECT_EQ(static_cast<int>(clues[e]->size()), content::kCluePictures[static_cast<size_t>(e)]);
-        for (const std::string& picture : *clues[e]) EXPECT_TRUE(s.world.assets().texture(picture)) << picture;
+        for (const std::string& picture : *clues[e])
+            EXPECT_TRUE(s.world.assets().texture(picture)) << picture;
     }
 
     ASSERT_TRUE(g.lyingOrNotMat);
@@ -222,8 +232,9 @@ TEST(GameSceneBindings, ListsMaterialsAndPicturesAreFilled) {
     ASSERT_TRUE(sound);
     for (const Sound_Manager::Source* source :
          {&sound->BTN_click, &sound->Collect_Clue, &sound->lying_Sound, &sound->not_Lying_Sound,
-          &sound->character_Hit_Sound, &sound->jail_Bar_Shutdown, &sound->lvl_Win_Sound, &sound->lvl_Fail_Sound,
-          &sound->Money_Sound, &sound->congratulation_Sound, &sound->electric_Current_Sound, &sound->hit_Sound})
+          &sound->character_Hit_Sound, &sound->jail_Bar_Shutdown, &sound->lvl_Win_Sound,
+          &sound->lvl_Fail_Sound, &sound->Money_Sound, &sound->congratulation_Sound,
+          &sound->electric_Current_Sound, &sound->hit_Sound})
         EXPECT_TRUE(*source);
 }
 
@@ -252,7 +263,8 @@ TEST(GameSceneLayout, ChildPositionsTheGameReads) {
          [](GameObject& o) { return static_cast<int>(o.child_count()) == content::kCrimeScenes; }},
         {"suspectContent: one slot per strip place", u.suspectContent.get(),
          [](GameObject& o) { return static_cast<int>(o.child_count()) == content::kSuspectSlots; }},
-        {"congratulationPanel #1/#0/#0/#0 label", at_path(u.congratulationPanel.get(), {1, 0, 0, 0}), has_label},
+        {"congratulationPanel #1/#0/#0/#0 label", at_path(u.congratulationPanel.get(), {1, 0, 0, 0}),
+         has_label},
         {"congratulationPanel #1/#0/#1 button", at_path(u.congratulationPanel.get(), {1, 0, 1}), has_button},
         {"headingForInvestigator #0 label", at_path(u.headingForInvestigator.get(), {0}), has_label},
         {"clipBoardPanel #0/#0 is the row container", at_path(u.clipBoardPanel.get(), {0, 0}),
@@ -260,7 +272,8 @@ TEST(GameSceneLayout, ChildPositionsTheGameReads) {
         {"row template: hidden, #0 holds two marks", g.questionParentInClipboard.get(),
          [](GameObject& o) { return !o.active_self() && o.child(0) && o.child(0)->child_count() == 2; }},
         {"row template #1 label", at_path(g.questionParentInClipboard.get(), {1}), has_label},
-        {"investigationQuestionPanel #0/#0 is question_BTN", at_path(u.investigationQuestionPanel.get(), {0, 0}),
+        {"investigationQuestionPanel #0/#0 is question_BTN",
+         at_path(u.investigationQuestionPanel.get(), {0, 0}),
          [&](GameObject& o) { return &o == u.question_BTN.get() && o.get<engine::Button>(); }},
         {"question_BTN #0 label", at_path(u.question_BTN.get(), {0}), has_label},
         {"question_BTN carries a tween", u.question_BTN.get(),
@@ -276,7 +289,8 @@ TEST(GameSceneLayout, ChildPositionsTheGameReads) {
          [](GameObject& o) {
              return o.child_count() == 3 && !o.child(0)->active_self() && !o.child(2)->active_self();
          }},
-        {"investigatorApproachSelection #0/#0 toggle group", at_path(u.investigatorApproachSelection.get(), {0, 0}),
+        {"investigatorApproachSelection #0/#0 toggle group",
+         at_path(u.investigatorApproachSelection.get(), {0, 0}),
          [](GameObject& o) { return o.get<engine::ToggleGroup>() != nullptr; }},
         {"LVL_NO_TXT shown at level start", &u.LVL_NO_TXT->object(),
          [](GameObject& o) { return o.active_in_hierarchy(); }},
@@ -302,9 +316,10 @@ TEST(GameSceneLayout, PanelsStartHiddenExceptTheLevelLabel) {
     ZEV_UIManager& u = s.ui();
     for (const ObjectRef* panel :
          {&u.tapToPanel, &u.camFocusPanel, &u.headingForInvestigator, &u.clipBoardPanel,
-          &u.investigationQuestionPanel, &u.answerBubbleOfPeoplePanel, &u.wrongAnsPanel, &u.confessPeoplePanel,
-          &u.interrogateDonePanel, &u.suspectPanel, &u.congratulationPanel, &u.levelComplete, &u.levelFail,
-          &u.notEnoughMoney, &u.investigatorApproachSelection, &u.moneyCollectAnimObject}) {
+          &u.investigationQuestionPanel, &u.answerBubbleOfPeoplePanel, &u.wrongAnsPanel,
+          &u.confessPeoplePanel, &u.interrogateDonePanel, &u.suspectPanel, &u.congratulationPanel,
+          &u.levelComplete, &u.levelFail, &u.notEnoughMoney, &u.investigatorApproachSelection,
+          &u.moneyCollectAnimObject}) {
         SCOPED_TRACE((*panel)->name());
         EXPECT_FALSE((*panel)->active_in_hierarchy());
     }
@@ -378,10 +393,27 @@ TEST(GameSceneLayout, DetectorRigPartsMoveAsTheGameExpects) {
 
 TEST(GameScenePeople, PersonsCarryWhatTheInterrogationPlays) {
     SceneFixture s;
-    const char* clips[] = {"Walk", "Sit_On_Chair", "Idle", "Sit", "Hit_1", "Hit_2", "Electric_Shock",
-                           "Talk_1", "Talk_2", "Talk_3", "Thinking_Hand_On_Head", "Acknowledging", "Thinking",
-                           "Angry", "Confused_Sad", "Angry_Reply", "Sharp_Look_Listening", "Shocked_Expression",
-                           "Feared_And_Crying", "Arrogant_Look_Expression", "Banging_On_The_Table"};
+    const char* clips[] = {"Walk",
+                           "Sit_On_Chair",
+                           "Idle",
+                           "Sit",
+                           "Hit_1",
+                           "Hit_2",
+                           "Electric_Shock",
+                           "Talk_1",
+                           "Talk_2",
+                           "Talk_3",
+                           "Thinking_Hand_On_Head",
+                           "Acknowledging",
+                           "Thinking",
+                           "Angry",
+                           "Confused_Sad",
+                           "Angry_Reply",
+                           "Sharp_Look_Listening",
+                           "Shocked_Expression",
+                           "Feared_And_Crying",
+                           "Arrogant_Look_Expression",
+                           "Banging_On_The_Table"};
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         GameObject* person = s.game().investigationPeople[static_cast<size_t>(n - 1)].get();
@@ -396,7 +428,8 @@ TEST(GameScenePeople, PersonsCarryWhatTheInterrogationPlays) {
         GameObject* variants = body->child(0);
         ASSERT_TRUE(variants);
         EXPECT_EQ(variants->child_count(), 5u);
-        for (const char* part : {"ldm_MachineParent", "mouth", "leftEye", "rightEye", "leftEyebrow", "rightEyebrow"})
+        for (const char* part :
+             {"ldm_MachineParent", "mouth", "leftEye", "rightEye", "leftEyebrow", "rightEyebrow"})
             EXPECT_TRUE(find_below(*person, part)) << part;
     }
 }
@@ -465,8 +498,8 @@ TEST(GameSceneCameraSpots, FourteenSpotsOneActiveMatchingTheStoredScene) {
         ASSERT_TRUE(camera);
         EXPECT_TRUE(camera->get<engine::CameraRig>());
         // The camera starts where the opening view is, so the level does not open with a swoop.
-        EXPECT_LT(engine::distance(camera->world_position(), spots[static_cast<size_t>(6 + 2 * environment)]
-                                                                 ->world_position()),
+        EXPECT_LT(engine::distance(camera->world_position(),
+                                   spots[static_cast<size_t>(6 + 2 * environment)]->world_position()),
                   1.0f);
     }
 }
@@ -479,7 +512,8 @@ TEST(GameSceneSuspects, OnePerSuspectOfTheLevelWithDistinctSlots) {
     for (int e = 0; e < content::kCrimeScenes; ++e) {
         SCOPED_TRACE(e);
         const auto suspects = s.suspects_of(e);
-        EXPECT_EQ(static_cast<int>(suspects.size()), catalogue.levelInfos[static_cast<size_t>(e)].suspectsOfLevels);
+        EXPECT_EQ(static_cast<int>(suspects.size()),
+                  catalogue.levelInfos[static_cast<size_t>(e)].suspectsOfLevels);
         std::set<int> slots;
         for (SuspectCollectManager* suspect : suspects) {
             GameObject& o = suspect->object();
@@ -533,18 +567,30 @@ TEST(GameSceneSuspects, EverySuspectCanBeSeenAndTappedFromTheScanningOverview) {
             EXPECT_LT(p.y, strip_top);
             EXPECT_FALSE(engine::interface_hit_at(s.world, {p.x, p.y}));
 
+            const int effects = shown_named(s.world, "suspectClickParticle");
             s.world.input().queue_tap({p.x, p.y});
             s.world.step();
             EXPECT_TRUE(suspect->collecting);
+            // The tap effect is a shown copy of the hidden template (earlier ones may still be fading).
+            EXPECT_EQ(shown_named(s.world, "suspectClickParticle"), effects + 1);
             s.world.step_seconds(0.6);
             EXPECT_FALSE(o.active_self());
             ++collected;
             EXPECT_EQ(s.ui().collectedSuspect, collected);
-            EXPECT_TRUE(s.ui().suspectContent->child(static_cast<size_t>(suspect->suspect_ID))->child(1)->active_self());
+            EXPECT_TRUE(s.ui()
+                            .suspectContent->child(static_cast<size_t>(suspect->suspect_ID))
+                            ->child(1)
+                            ->active_self());
         }
         s.world.step();
         EXPECT_EQ(collected, catalogue.levelInfos[static_cast<size_t>(e)].suspectsOfLevels);
         EXPECT_TRUE(s.ui().congratulationPanel->active_self());
+        // Its confetti plays, under the panel's confetti parent.
+        GameObject* confetti = s.ui().suspectConfettiParent->find_child("confettiParticle");
+        ASSERT_TRUE(confetti);
+        EXPECT_TRUE(confetti->active_in_hierarchy());
+        EXPECT_TRUE(confetti->get<engine::ParticleSystem>()->is_playing());
+        EXPECT_FALSE(s.game().congratulationParticle->active_self());
     }
 }
 
@@ -555,7 +601,8 @@ TEST(GameSceneSuspects, TheScannerCanBeDraggedOntoASuspectToLightIt) {
     ASSERT_TRUE(scanner && scanner->active_in_hierarchy());
     const auto suspects = s.suspects_of(1);
     ASSERT_FALSE(suspects.empty());
-    for (SuspectCollectManager* suspect : suspects) EXPECT_FALSE(suspect->isScannerOn);  // starts clear of all
+    for (SuspectCollectManager* suspect : suspects)
+        EXPECT_FALSE(suspect->isScannerOn);  // starts clear of all
 
     const Vec3 from = s.camera().world_to_screen(scanner->world_position());
     ASSERT_GT(from.y, 0.0f);
@@ -568,7 +615,8 @@ TEST(GameSceneSuspects, TheScannerCanBeDraggedOntoASuspectToLightIt) {
     s.world.step();
     for (int i = 1; i <= 10; ++i) {
         const float t = static_cast<float>(i) / 10.0f;
-        s.world.input().queue({engine::PointerPhase::Move, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
+        s.world.input().queue(
+            {engine::PointerPhase::Move, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
         s.world.step();
     }
     s.world.input().queue({engine::PointerPhase::Up, {to.x, to.y}});
@@ -587,6 +635,11 @@ TEST(GameSceneInterrogationRoom, PersonsCanBeTappedFromTheRoomOverviewAndSeenUpC
     s.world.step();
     s.game().SetEnvironmentAsPerCamera();
     s.game().SetCameraAsPerView(4);
+    // The line-up as the game shows it: the heading and every interrogated marker.
+    s.ui().storyTellingPNL->set_active(false);
+    s.ui().headingForInvestigator->set_active(true);
+    s.ui().interrogateDonePanel->set_active(true);
+    for (size_t i = 0; i < 3; ++i) s.ui().interrogateDonePanel->child(i)->set_active(true);
     s.world.step_seconds(1.5);
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
@@ -597,13 +650,16 @@ TEST(GameSceneInterrogationRoom, PersonsCanBeTappedFromTheRoomOverviewAndSeenUpC
         EXPECT_LT(p.x, 1080.0f);
         EXPECT_GT(p.y, 0.0f);
         EXPECT_LT(p.y, 1920.0f);
+        EXPECT_FALSE(engine::interface_hit_at(s.world, {p.x, p.y}));
         const auto hit = s.world.physics().raycast(s.camera().screen_point_to_ray({p.x, p.y}));
         ASSERT_TRUE(hit);
         EXPECT_EQ(&hit->collider->object(), person);
     }
     // Person 1 stands left of person 2, person 3 right of it, as the arrows go.
     auto screen_x = [&](int n) {
-        return s.camera().world_to_screen(s.game().investigationPeople[static_cast<size_t>(n - 1)]->world_position()).x;
+        return s.camera()
+            .world_to_screen(s.game().investigationPeople[static_cast<size_t>(n - 1)]->world_position())
+            .x;
     };
     EXPECT_LT(screen_x(1), screen_x(2));
     EXPECT_LT(screen_x(2), screen_x(3));
@@ -612,8 +668,10 @@ TEST(GameSceneInterrogationRoom, PersonsCanBeTappedFromTheRoomOverviewAndSeenUpC
         SCOPED_TRACE(n);
         s.game().SetCameraAsPerView(n - 1);
         s.world.step_seconds(1.5);
-        const Vec3 p = s.camera().world_to_screen(
-            s.game().investigationPeople[static_cast<size_t>(n - 1)]->get<engine::BoxCollider>()->world_center());
+        const Vec3 p = s.camera().world_to_screen(s.game()
+                                                      .investigationPeople[static_cast<size_t>(n - 1)]
+                                                      ->get<engine::BoxCollider>()
+                                                      ->world_center());
         EXPECT_NEAR(p.x, 540.0f, 60.0f);
         EXPECT_GT(p.y, 0.0f);
         EXPECT_LT(p.y, 1920.0f);
@@ -659,6 +717,32 @@ TEST(GameSceneReload, KeepsOneSoundManagerAndTheTextures) {
         EXPECT_EQ(s.world.assets().texture(s.game().level_1_Clues.front()), picture);
         EXPECT_EQ(s.game().ActiveCameraSpot(), 6);
     }
+}
+
+TEST(GameSceneReload, MaterialsTheGameChangesStartCleanOnTheNextLevel) {
+    SceneFixture s;
+    s.world.step();
+    const char* changed[] = {"Suspect_1_Face", "Suspect_2_Skin", "lyingOrNotMat", "mat_detector_paper"};
+    for (const char* name : changed) {
+        auto m = s.world.assets().material(name);
+        ASSERT_TRUE(m) << name;
+        m->set_main_texture(s.world.assets().texture("detector_lying"));
+        m->set_main_texture_offset({0.7f, 0});
+    }
+    ASSERT_TRUE(s.world.load_scene(content::kGameSceneName));
+    s.world.step();
+    s.world.step();
+    for (const char* name : changed) {
+        SCOPED_TRACE(name);
+        auto m = s.world.assets().material(name);
+        EXPECT_NE(m->main_texture(), s.world.assets().texture("detector_lying"));
+        EXPECT_EQ(m->main_texture_offset(), (engine::Vec2{0, 0}));
+    }
+    // The face on screen is drawn with the new level's material.
+    GameObject* face = find_below(*s.game().investigationPeople[0], "Face");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->get<engine::MeshRenderer>()->material(),
+              s.world.assets().material("Suspect_1_Face").get());
 }
 
 }  // namespace

@@ -119,9 +119,9 @@ const std::map<std::string, Paint, std::less<>>& clue_painters() {
         {"clue_knife",
          [](Painter& p) {
              p.triangle(10, 52, 40, 22, 46, 28, kSteel);  // blade
-             p.line(10, 52, 43, 25, 2, kDarkSteel);        // edge
-             p.line(42, 24, 54, 12, 7, kBrown);            // handle
-             p.line(38, 20, 46, 28, 3, kDarkBrown);        // guard
+             p.line(10, 52, 43, 25, 2, kDarkSteel);       // edge
+             p.line(42, 24, 54, 12, 7, kBrown);           // handle
+             p.line(38, 20, 46, 28, 3, kDarkBrown);       // guard
          }},
         {"clue_blood_stain",
          [](Painter& p) {
@@ -160,7 +160,7 @@ const std::map<std::string, Paint, std::less<>>& clue_painters() {
              const Rgba8 wool{70, 90, 60, 255};
              p.rect(20, 30, 44, 54, wool);  // palm
              for (int i = 0; i < 4; ++i) p.line(23.0f + 6.0f * i, 30, 23.0f + 6.0f * i, 12, 5, wool);
-             p.line(20, 40, 10, 30, 5, wool);  // thumb
+             p.line(20, 40, 10, 30, 5, wool);     // thumb
              p.rect(18, 52, 46, 58, kDarkBrown);  // cuff
          }},
         {"clue_wallet",
@@ -335,10 +335,10 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
              // Graph paper with a trace; it repeats sideways as it scrolls.
              auto t = engine::Texture::make(kDetectorPaperTexture, 128, 32, Rgba8{240, 236, 225, 255});
              Painter p(*t);
-             for (int x = 0; x < 128; x += 8) p.rect(static_cast<float>(x), 0, static_cast<float>(x) + 1, 32,
-                                                    Rgba8{200, 170, 170, 255});
-             for (int y = 0; y < 32; y += 8) p.rect(0, static_cast<float>(y), 128, static_cast<float>(y) + 1,
-                                                   Rgba8{200, 170, 170, 255});
+             for (int x = 0; x < 128; x += 8)
+                 p.rect(static_cast<float>(x), 0, static_cast<float>(x) + 1, 32, Rgba8{200, 170, 170, 255});
+             for (int y = 0; y < 32; y += 8)
+                 p.rect(0, static_cast<float>(y), 128, static_cast<float>(y) + 1, Rgba8{200, 170, 170, 255});
              float px = 0, py = 16;
              for (int x = 4; x <= 128; x += 4) {
                  const float y = 16.0f + 11.0f * std::sin(static_cast<float>(x) * 0.35f) *
@@ -354,7 +354,7 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
              return pattern(kWoodFloorTexture, 64, Rgba8{150, 105, 65, 255}, [](int x, int y, Rgba8 b) {
                  if (y % 16 == 0) return darker(b, 50);                    // plank joints
                  if ((x + (y / 16) * 23) % 64 == 0) return darker(b, 40);  // staggered ends
-                 return ((x * 7 + y * 3) % 11 == 0) ? darker(b, 15) : b;    // grain
+                 return ((x * 7 + y * 3) % 11 == 0) ? darker(b, 15) : b;   // grain
              });
          }},
         {kTileFloorTexture,
@@ -499,7 +499,9 @@ std::vector<std::string> clue_texture_names() {
     return out;
 }
 
-bool is_clue_texture(const std::string& name) { return clue_painters().count(name) > 0; }
+bool is_clue_texture(const std::string& name) {
+    return clue_painters().count(name) > 0;
+}
 
 void ensure_game_textures(engine::Assets& assets) {
     for (const auto& [name, paint] : clue_painters())

@@ -44,7 +44,8 @@ bool is_clue_texture(const std::string& name);
 void ensure_game_textures(engine::Assets& assets);
 
 inline const std::vector<std::string>& weapon_icon_textures() {
-    static const std::vector<std::string> names = {"weapon_fists", "weapon_bat", "weapon_shock", "weapon_hammer"};
+    static const std::vector<std::string> names = {"weapon_fists", "weapon_bat", "weapon_shock",
+                                                   "weapon_hammer"};
     return names;
 }
 
