@@ -9,9 +9,12 @@
 
 #include "engine/event_journal.hpp"
 #include "engine/pointer_router.hpp"
+#include "engine/prefs/prefs_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
+#include "game/characters/people_own_behavior.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/suspect_collect_manager.hpp"
 
@@ -135,6 +138,104 @@ bool play_investigation(Bot& bot) {
     return true;
 }
 
+const char* detector_name(int state) {
+    return state == 1 ? "green (truth)" : state == 2 ? "red (lie)" : "neutral";
+}
+
+// Asks every question of the seated person until the interrogation ends.
+bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm) {
+    GameObject* question_label = ui->question_BTN ? ui->question_BTN->child(0) : nullptr;
+    GameObject* answer_label = child_path(ui->answerBubbleOfPeoplePanel.get(), {0, 0, 0});
+    for (int asked = 0; asked < 20; ++asked) {
+        if (!bot.wait_until([&] { return shown(ui->investigationQuestionPanel) || shown(ui->congratulationPanel); },
+                            10.0)) {
+            bot.say("no question came");
+            return false;
+        }
+        if (shown(ui->congratulationPanel)) return true;
+        bot.say("Q: \"" + label_text(question_label) + "\"");
+        if (!bot.tap(ui->question_BTN.get())) return false;
+        if (!bot.wait_until([&] { return shown(ui->answerBubbleOfPeoplePanel); }, 60.0)) {
+            bot.say("no answer came");
+            return false;
+        }
+        bot.say("A: \"" + label_text(answer_label) + "\"");
+        if (!bot.wait_until([&] { return !ui->AnswerPending(); }, 60.0)) {
+            bot.say("the answer was never judged");
+            return false;
+        }
+        bot.say("detector: " + std::string(detector_name(gm->DetectorState())));
+        if (shown(ui->wrongAnsPanel)) {
+            GameObject* go = ui->letThemGo_BTN.get();
+            bot.say("the investigator: \"" + label_text(go ? go->child(0) : nullptr) + "\" (let go)");
+            bot.tap(go);
+            if (!bot.wait_until([&] { return shown(ui->congratulationPanel); }, 60.0)) {
+                bot.say("letting the person go never finished");
+                return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string marks_line(const ZEV_GameManager& gm, int person) {
+    const int env = gm.prefs().get_int("EnvironmentObject");
+    const auto& levels = gm.levelDataRef.levelInfos;
+    if (env < 0 || env >= static_cast<int>(levels.size())) return "";
+    const auto& marks = levels[static_cast<size_t>(env)].selectionQuestionData;
+    if (person >= static_cast<int>(marks.size())) return "";
+    std::string line;
+    for (const auto& m : marks[static_cast<size_t>(person)].selectionDataInfo)
+        line += m.selectionQuestionStatus == 1 ? " [1]" : m.selectionQuestionStatus == 2 ? " [2]" : " [ ]";
+    return line;
+}
+
+// From "Tap To Start" through all three interrogations to the clipboard.
+bool play_interrogation(Bot& bot) {
+    ZEV_UIManager* ui = ZEV_UIManager::instance.get();
+    ZEV_GameManager* gm = ZEV_GameManager::instance.get();
+    if (!ui || !gm) return false;
+    bot.tap(ui->tapToPanel.get());
+    bot.wait(1.0);
+    for (int round = 0; round < 6 && !gm->IsAllPeoplesInvestigationIsDoneOrNot(); ++round) {
+        GameObject* next = nullptr;
+        for (auto& person : gm->investigationPeople) {
+            auto* face = person ? person->get<PeopleOwnBehavior>() : nullptr;
+            if (face && !face->myInterrogation) {
+                next = person.get();
+                break;
+            }
+        }
+        if (!next) break;
+        bot.say("interrogating " + next->name());
+        if (!bot.tap(next)) {
+            bot.say(next->name() + " cannot be tapped");
+            return false;
+        }
+        if (!bot.wait_until([&] { return shown(ui->tapToPanel); }, 20.0)) {
+            bot.say(next->name() + " never sat down");
+            return false;
+        }
+        bot.tap(ui->tapToPanel.get());
+        if (!question_person(bot, ui, gm)) return false;
+        bot.say("\"" + label_text(child_path(ui->congratulationPanel.get(), {1, 0, 0, 0})) + "\" marks:" +
+                marks_line(*gm, ui->currentCamId - 1));
+        bot.tap(child_path(ui->congratulationPanel.get(), {1, 0, 1}));
+        bot.wait(1.5);  // back in the line-up, the camera settles
+    }
+    if (!gm->IsAllPeoplesInvestigationIsDoneOrNot()) return false;
+    GameObject* first = gm->investigationPeople.empty() ? nullptr : gm->investigationPeople[0].get();
+    if (!bot.tap(first) || !bot.wait_until([&] { return shown(ui->clipBoardPanel); }, 5.0)) {
+        bot.say("the clipboard never opened");
+        return false;
+    }
+    bot.say("clipboard: \"" + label_text(ui->headingForInvestigator ? ui->headingForInvestigator->child(0) : nullptr) +
+            "\"" + (shown(ui->guilty_BTN) ? ", guilty button shown" : ""));
+    for (int p = 0; p < 3; ++p) bot.say("  person " + std::to_string(p + 1) + " marks:" + marks_line(*gm, p));
+    return true;
+}
+
 }  // namespace
 
 AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out) {
@@ -142,15 +243,19 @@ AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out)
     AutoplayResult result;
     if (play_investigation(bot)) {
         result.reached_interrogation = true;
-        result.levels_played = 1;
-        bot.say(levels > 1 ? "the interrogation is not built yet: the bot stops after this level"
-                           : "the interrogation is not built yet: the bot stops here");
+        if (play_interrogation(bot)) {
+            result.levels_played = 1;
+            bot.say(levels > 1 ? "the verdict is not built yet: the bot stops after this level"
+                               : "the verdict is not built yet: the bot stops here");
+        } else {
+            result.stuck = true;
+        }
     } else {
         result.stuck = true;
     }
     std::map<std::string, int> counts;
     for (auto& e : world.journal().take()) ++counts[e["kind"].get<std::string>()];
-    out << "summary: " << result.levels_played << " level(s) played to the interrogation room in " << world.time()
+    out << "summary: " << result.levels_played << " level(s) played to the clipboard in " << world.time()
         << " s of game time (" << world.frame_count() << " frames)";
     for (auto& [kind, n] : counts) out << ", " << n << " " << kind << " event(s)";
     out << '\n';

@@ -17,11 +17,14 @@
 #include "content/catalogue.hpp"
 #include "content/catalogue_check.hpp"
 #include "content/game_scene/game_scene.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/json.hpp"
 #include "engine/services/debug_log.hpp"
+#include "engine/services/speech.hpp"
 #include "engine/world.hpp"
 #include "platform/data_dir.hpp"
 #include "platform/prefs/player_prefs.hpp"
+#include "platform/speech/espeak_speech.hpp"
 
 namespace app {
 
@@ -38,11 +41,21 @@ int not_available(const std::string& sentence) {
 constexpr const char* kNoWindow =
     "the windowed game is not built yet; `alibi --headless --autoplay` plays it without a window";
 
-// What a headless run needs around the world: the player's store and the log.
+// The speech service of a headless run (see SpeechBackend).
+std::unique_ptr<engine::SpeechService> make_speech(SpeechBackend backend, engine::Mixer& mixer) {
+    if (backend == SpeechBackend::Espeak) return std::make_unique<platform::EspeakSpeech>(mixer);
+    auto fake = std::make_unique<engine::RecordingSpeech>();
+    fake->set_auto_reply(engine::RecordingSpeech::AutoReply::Done);
+    return fake;
+}
+
+// What a headless run needs around the world: the player's store, the log, the mixer and speech.
 class HeadlessGame {
 public:
     explicit HeadlessGame(const Options& options)
-        : data_dir_(platform::player_data_dir(options.data_dir)), prefs_(platform::open_player_prefs(data_dir_)) {
+        : data_dir_(platform::player_data_dir(options.data_dir)),
+          prefs_(platform::open_player_prefs(data_dir_)),
+          speech_(make_speech(options.speech, mixer_)) {
         if (prefs_.persistent && !log_.open_file(data_dir_ / "alibi.log")) say(log_.file_error());
         for (const std::string& notice : prefs_.notices) {
             say(notice);
@@ -51,6 +64,8 @@ public:
         engine::Services services;
         services.prefs = prefs_.store.get();
         services.log = &log_;
+        services.mixer = &mixer_;
+        services.speech = speech_.get();
         world_ = std::make_unique<engine::World>(services, engine::ClockMode::Fixed, options.seed);
         content::register_game_scene(*world_);
         world_->load_scene_now(content::kGameSceneName);
@@ -62,6 +77,9 @@ private:
     std::filesystem::path data_dir_;
     platform::OpenedPrefs prefs_;
     engine::DebugLog log_;
+    // The world goes first: its speech manager shuts the service down on the way.
+    engine::Mixer mixer_;
+    std::unique_ptr<engine::SpeechService> speech_;
     std::unique_ptr<engine::World> world_;
 };
 

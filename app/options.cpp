@@ -23,6 +23,7 @@ std::string usage_text() {
            "  --validate-content [FILE] check a level catalogue and print every problem\n"
            "  --data-dir DIR            keep saved progress, analytics and the log in DIR\n"
            "  --seed N                  seed the random generator (default 1)\n"
+           "  --speech fake|espeak      headless: lines reported spoken at once (default) or spoken by espeak-ng\n"
            "  --help                    show this text\n";
 }
 
@@ -65,6 +66,15 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             auto v = value("--seed");
             if (!v || !parse_number(*v, o.seed)) return fail("--seed needs a whole number from 0 to 18446744073709551615");
             o.seed_given = true;
+        } else if (a == "--speech") {
+            auto v = value("--speech");
+            if (v == "fake") {
+                o.speech = SpeechBackend::Fake;
+            } else if (v == "espeak") {
+                o.speech = SpeechBackend::Espeak;
+            } else {
+                return fail("--speech needs fake or espeak");
+            }
         } else {
             return fail("unknown option \"" + a + "\"");
         }

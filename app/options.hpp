@@ -10,6 +10,10 @@ namespace app {
 
 enum class Mode { Window, Automation, Autoplay, ValidateContent, Help };
 
+// Who speaks the game's lines: the recording fake (every line reported done at once, so headless
+// runs stay deterministic) or espeak-ng through the mixer.
+enum class SpeechBackend { Fake, Espeak };
+
 struct Options {
     Mode mode = Mode::Window;
     bool headless = false;
@@ -18,6 +22,7 @@ struct Options {
     std::optional<std::string> content_file;
     uint64_t seed = 1;
     bool seed_given = false;
+    SpeechBackend speech = SpeechBackend::Fake;
 };
 
 struct ParsedOptions {

@@ -103,9 +103,11 @@ void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* guilty = make_text_button(w, panel, "guilty_BTN", UiRect::at(340, 1720, 400, 140),
                                           {0.85f, 0.2f, 0.2f, 1}, "Guilty!", 60);
     guilty->set_active(false);
-    // Once the clipboard lands: this button calls ClickCloseBTN(false).
+    // Leaves the close view for the line-up.
     make_text_button(w, panel, "Close_BTN", UiRect::at(930, 290, 120, 120), {0.3f, 0.3f, 0.35f, 0.9f}, "X",
-                     60);
+                     60, [manager] {
+                         if (manager) manager->ClickCloseBTN(false);
+                     });
     panel->set_active(false);
     ui.camFocusPanel = panel;
     ui.left_BTN = left;
@@ -155,8 +157,10 @@ void build_question_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& u
     GameObject* panel =
         make_image(w, canvas, "investigationQuestionPanel", UiRect::at(40, 1400, 1000, 420), kPanel);
     GameObject* buttons = make_group(w, panel, "Buttons", UiRect::inset(30, 100, 30, 30));
-    // Once the questions land: this button calls ClickOnQuestionAndStartTTS().
-    GameObject* question = make_button(w, buttons, "question_BTN", UiRect::full(), kButton);
+    engine::Ref<ZEV_UIManager> manager(&ui);
+    GameObject* question = make_button(w, buttons, "question_BTN", UiRect::full(), kButton, [manager] {
+        if (manager) manager->ClickOnQuestionAndStartTTS();
+    });
     make_label(w, question, "QuestionText", UiRect::inset(30, 10, 30, 10), "", 44);
     engine::TweenSettings press;
     press.id = "Question_Press";
@@ -178,13 +182,17 @@ void build_wrong_answer_panel(engine::World& w, GameObject* canvas, ZEV_UIManage
     GameObject* panel = make_image(w, canvas, "wrongAnsPanel", UiRect::at(40, 1250, 1000, 600), kPanel);
     GameObject* buttons = make_group(w, panel, "Buttons", UiRect::inset(30, 130, 30, 30));
     // The investigator's two lines are written when the panel opens.
-    // Once the choice lands: these buttons call LetThemGoButtonClick() and
-    // MakeItConfessToPeopleButtonClick().
-    GameObject* go =
-        make_button(w, buttons, "letThemGo_BTN", UiRect::at(0, 0, 940, 200), {0.3f, 0.6f, 0.4f, 1});
+    engine::Ref<ZEV_UIManager> manager(&ui);
+    GameObject* go = make_button(w, buttons, "letThemGo_BTN", UiRect::at(0, 0, 940, 200), {0.3f, 0.6f, 0.4f, 1},
+                                 [manager] {
+                                     if (manager) manager->LetThemGoButtonClick();
+                                 });
     make_label(w, go, "LetThemGoText", UiRect::inset(30, 10, 30, 10), "", 42);
     GameObject* confess =
-        make_button(w, buttons, "makeItConfess_BTN", UiRect::at(0, 240, 940, 200), {0.85f, 0.3f, 0.25f, 1});
+        make_button(w, buttons, "makeItConfess_BTN", UiRect::at(0, 240, 940, 200), {0.85f, 0.3f, 0.25f, 1},
+                    [manager] {
+                        if (manager) manager->MakeItConfessToPeopleButtonClick();
+                    });
     make_label(w, confess, "MakeItConfessText", UiRect::inset(30, 10, 30, 10), "", 42);
     make_label(w, panel, "Title", UiRect::at(0, 20, 1000, 100), "That was a lie!", 56);
     panel->set_active(false);
@@ -254,11 +262,17 @@ void build_approach_selection(engine::World& w, GameObject* canvas, ZEV_UIManage
                                                    ConstantKeys::HITTING, ConstantKeys::NEW_ONCE};
     const std::array<const char*, 4> captions = {"Only questions", "Bribe the suspect", "Hit the suspect",
                                                  "Something new"};
+    engine::Ref<ZEV_UIManager> manager(&ui);
     for (size_t i = 0; i < approaches.size(); ++i) {
-        // Once the approach panel lands: each toggle calls GetSelectedToggleName(its name).
         GameObject* t = make_image(w, toggles, approaches[i],
                                    UiRect::at(0, 180.0f * static_cast<float>(i), 780, 160), kButton);
-        t->add<engine::Toggle>()->set_group(group);
+        auto* toggle = t->add<engine::Toggle>();
+        toggle->set_group(group);
+        // The approach picked is reported by the toggle's name.
+        const std::string name = approaches[i];
+        toggle->on_value_changed.add([manager, name](bool on) {
+            if (on && manager) manager->GetSelectedToggleName(name);
+        });
         make_label(w, t, "Caption", UiRect::inset(30, 10, 30, 10), captions[i], 48);
     }
     make_label(w, box, "Title", UiRect::at(0, 40, 900, 100), "How do you question them?", 52);

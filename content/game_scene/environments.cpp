@@ -5,7 +5,8 @@
 // Each crime scene has a direct child "Scanner" (the draggable scanner: its
 // trigger volume is also what the finger grabs) and hides its suspects: one
 // per suspect the level's catalogue entry asks for, each showing the clue
-// picture of its strip slot.
+// picture of its strip slot. The shop and the road have onlookers who chat
+// and keep their heads turned to the camera.
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,9 @@
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/world.hpp"
+#include "game/characters/look_at_target.hpp"
+#include "game/characters/offset_move.hpp"
+#include "game/characters/random_people_behavior.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/investigation/clue_finder.hpp"
@@ -211,6 +215,41 @@ void build_clues(engine::World& w, GameObject* scene, int environment, int suspe
     for (int i = 0; i < count; ++i) build_suspect(w, holder, clues.items[static_cast<size_t>(i)], i);
 }
 
+// --- onlookers -----------------------------------------------------------------
+
+// Someone standing by at a crime scene, chatting: a talking clip drawn anew each
+// time the scene is shown, and a head that keeps turning to the camera.
+//   Bystander    RandomPeopleBehavior
+//     #0 Figure
+//       #0 Pose  the animation player with "Talk_1" .. "Talk_3"
+//         Head   LookAtTarget
+void build_bystander(engine::World& w, GameObject* parent, const std::string& name, Vec3 position, float yaw,
+                     Color shirt) {
+    GameObject* root = make_node(w, parent, name, position, {0, yaw, 0});
+    GameObject* figure = make_node(w, root, "Figure");
+    GameObject* pose = make_node(w, figure, "Pose");
+    const std::string tag = "mat_bystander_" + name;
+    make_box(w, pose, "Legs", {0, 42, 0}, {32, 84, 18}, "mat_bystander_trousers", rgb(50, 50, 60));
+    make_box(w, pose, "Torso", {0, 115, 0}, {44, 62, 24}, tag, shirt);
+    GameObject* head = make_node(w, pose, "Head", {0, 160, 0});
+    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, "mat_bystander_skin", rgb(215, 170, 135));
+    make_box(w, head, "Nose", {0, 0, 13}, {4, 5, 3}, "mat_bystander_skin", rgb(215, 170, 135));
+    head->add<LookAtTarget>();
+
+    auto* anim = pose->add<engine::Animation>();
+    const float periods[] = {2.5f, 3.0f, 2.0f};
+    for (int i = 0; i < 3; ++i) {
+        const float period = periods[i];
+        const float sway = 3.0f + 2.0f * static_cast<float>(i);
+        anim->add_clip(
+            {"Talk_" + std::to_string(i + 1), period, true, 1.0f, [period, sway](GameObject& o, float t) {
+                 o.transform().euler.z = sway * std::sin(t / period * 2.0f * 3.14159265f);
+             }});
+    }
+    anim->play_automatically = false;  // the talking clip is drawn when the onlooker is shown
+    root->add<RandomPeopleBehavior>();
+}
+
 // --- the four crime scenes -----------------------------------------------------
 
 void build_living_room(engine::World& w, GameObject* room) {
@@ -293,6 +332,7 @@ void build_robbed_shop(engine::World& w, GameObject* room) {
                          {18, 30, 36}, "mat_goods_" + std::to_string(level), goods);
             }
     }
+    build_bystander(w, room, "Bystander_Officer", {190, 0, 310}, 200, rgb(40, 60, 120));
     // A box of goods knocked off the shelf.
     make_box(w, room, "FallenBox", {-170, 12, 120}, {30, 24, 36}, "mat_goods_0", rgb(210, 80, 60),
              {0, 30, 80});
@@ -380,6 +420,8 @@ void build_road(engine::World& w, GameObject* room) {
     make_box(w, lamp, "Arm", {-28, 296, 0}, {60, 6, 6}, "mat_metal", rgb(160, 160, 165));
     make_box(w, lamp, "Light", {-54, 290, 0}, {30, 8, 18}, "mat_headlight", rgb(250, 250, 210));
     make_box(w, room, "Cone", {-100, 15, -120}, {20, 30, 20}, "mat_cone", rgb(240, 120, 30));
+    build_bystander(w, room, "Bystander_Baker", {-215, 13, 300}, 160, rgb(240, 240, 235));
+    build_bystander(w, room, "Bystander_Cyclist", {215, 13, 280}, -150, rgb(60, 160, 80));
 }
 
 using SceneDressing = void (*)(engine::World&, GameObject*);
@@ -478,8 +520,8 @@ void build_detector(engine::World& w, GameObject* room, ZEV_GameManager& game) {
     game.pin_2 = build_pin(w, machine, "pin_2", 0, 2.1f);
     game.pin_3 = build_pin(w, machine, "pin_3", 20, 4.2f);
     game.zirozUvoruredAnimation = machine;
-    // Once the face behaviours land: an Offset_Move on this object scrolls the
-    // paper's main texture, enabled only while a person is seated.
+    // The paper runs only while a person is seated: the game enables this then.
+    machine->add<Offset_Move>()->set_enabled(false);
 }
 
 // The belt that straps the seated person to the detector. It rests on the

@@ -15,6 +15,7 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/speech/text_to_speech_manager.hpp"
 
 namespace content {
 
@@ -50,6 +51,7 @@ void build_game_scene(engine::World& w) {
     build_sound_manager(w);
     add_manager<HapticFeedbackManager>(w, "HapticFeedbackManager");
     add_manager<ConstantKeys>(w, "ConstantKeys");
+    add_manager<TextToSpeechManager>(w, "TextToSpeechManager");
 
     // The catalogue the scene is authored with; the data manager replaces it
     // with the stored copy once one exists.

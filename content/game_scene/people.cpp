@@ -6,17 +6,20 @@
 //     #0 Body              the animation player with every clip the game plays,
 //                          and the "Walk_1" tween to the interrogation chair
 //       #0 Variants        one look per environment (child e for environment e)
-//       #1 Head            the face: leftEye, rightEye, leftEyebrow, rightEyebrow, mouth
+//       #1 Head            the face: leftEye, rightEye, leftEyebrow, rightEyebrow, mouth (talking)
 //       #2 ldm_MachineParent   where the detector's belt is strapped
 //     #1 myOwnStandingSpot
+//   and the face behaviour on Suspect_n, bound to all of these and to the face materials.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/characters/faces.hpp"
 #include "content/game_scene/game_scene_builders.hpp"
 #include "content/game_scene/scene_builder_util.hpp"
 #include "content/game_scene/scene_layout.hpp"
@@ -25,6 +28,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/world.hpp"
+#include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
 
 namespace content::scene {
@@ -183,35 +187,41 @@ void build_look(engine::World& w, GameObject* variants, int person, int environm
     make_box(w, look, "Arm_Left", {-28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
     make_box(w, look, "Arm_Right", {28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
     make_box(w, look, "Shoes", {0, 3, 3}, {36, 6, 26}, "mat_shoes", rgb(30, 25, 20));
-    // The level's look starts shown; the face behaviour picks it from the stored environment.
+    // The face behaviour shows the stored environment's look when the person is shown.
     look->set_active(environment == 0);
 }
 
-// The head, shared by every look: skin, the expression face, eyes that can
-// spin about their own Z axis, eyebrows and the talking mouth.
-void build_head(engine::World& w, GameObject* body, int person) {
+// The head, shared by every look: the skull and hair, the face plate, eyes
+// that can spin about their own Z axis, brows and the mouth. The faces are
+// painted onto these parts by the face dressing (content/characters).
+struct Face {
+    GameObject *left_eye, *right_eye, *left_brow, *right_brow, *mouth;
+};
+
+Face build_head(engine::World& w, GameObject* body, int person) {
     const std::string n = std::to_string(person);
     GameObject* head = make_node(w, body, "Head", {0, 160, 0}, {0, kFacing, 0});
     const Color skin =
         person == 2 ? rgb(150, 105, 75) : (person == 3 ? rgb(240, 200, 170) : rgb(215, 170, 135));
-    // Materials of their own per person and per load: expressions and bruises change
-    // them one person at a time, and a new level starts with clean, idle faces.
-    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, fresh_material(w, "Suspect_" + n + "_Skin", skin));
-    make_box(w, head, "Face", {0, 0, 12.2f}, {22, 26, 0.5f},
-             fresh_material(w, "Suspect_" + n + "_Face", skin));
-    make_box(w, head, "Hair", {0, 13, -2}, {26, 6, 26}, "mat_hair_" + n,
-             person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25));
+    const Color hair = person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25);
+    const auto skin_material = colour_material(w, "mat_skin_" + n, skin);
+    Face f{};
+    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, skin_material);
+    make_box(w, head, "Hair", {0, 13, -2}, {26, 6, 26}, "mat_hair_" + n, hair);
+    make_box(w, head, "Face", {0, 0, 12.2f}, {22, 26, 0.3f}, skin_material);
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -5.5f : 5.5f;
-        GameObject* eye = make_node(w, head, side == 0 ? "leftEye" : "rightEye", {x, 3, 12.6f});
-        make_box(w, eye, "White", {0, 0, 0}, {6, 4, 0.5f}, "mat_eye_white", rgb(250, 250, 250));
+        GameObject* eye = make_node(w, head, side == 0 ? "leftEye" : "rightEye", {x, 3, 12.75f});
+        make_box(w, eye, "White", {0, 0, 0}, {6, 4, 0.4f}, "mat_eye_white", rgb(250, 250, 250));
         // Off centre, so a spin of the eye shows.
-        make_box(w, eye, "Pupil", {1, 0, 0.3f}, {2.2f, 2.2f, 0.5f}, "mat_pupil", rgb(20, 20, 25));
-        make_box(w, head, side == 0 ? "leftEyebrow" : "rightEyebrow", {x, 7.5f, 12.6f}, {7, 1.5f, 0.5f},
-                 "mat_hair_" + n, person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25));
+        make_box(w, eye, "Pupil", {1, 0, 0.3f}, {2.2f, 2.2f, 0.4f}, "mat_pupil", rgb(20, 20, 25));
+        GameObject* brow = make_box(w, head, side == 0 ? "leftEyebrow" : "rightEyebrow", {x, 7.5f, 12.75f},
+                                    {7, 1.5f, 0.4f}, "mat_hair_" + n, hair);
+        (side == 0 ? f.left_eye : f.right_eye) = eye;
+        (side == 0 ? f.left_brow : f.right_brow) = brow;
     }
-    make_box(w, head, "mouth", {0, -6.5f, 12.6f}, {9, 3, 0.5f},
-             fresh_material(w, "Suspect_" + n + "_Mouth", rgb(150, 50, 50)));
+    f.mouth = make_box(w, head, "mouth", {0, -6.5f, 12.75f}, {9, 3, 0.4f}, "mat_lips", rgb(150, 50, 50));
+    return f;
 }
 
 GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
@@ -223,8 +233,8 @@ GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
     GameObject* body = make_node(w, root, "Body");
     GameObject* variants = make_node(w, body, "Variants", {}, {0, kFacing, 0});
     for (int e = 0; e < kLooks; ++e) build_look(w, variants, person, e);
-    build_head(w, body, person);
-    make_node(w, body, "ldm_MachineParent", kBeltAnchorOnBody);
+    const Face face = build_head(w, body, person);
+    GameObject* belt_anchor = make_node(w, body, "ldm_MachineParent", kBeltAnchorOnBody);
 
     auto* anim = body->add<engine::Animation>();
     for (ClipSpec& c : person_clips()) anim->add_clip({c.name, c.length, c.loop, 1.0f, std::move(c.pose)});
@@ -239,12 +249,22 @@ GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
     walk.duration = 3.5f;
     walk.ease = engine::Ease::InOutSine;
     walk.autoplay = false;
+    // The line-up gives the walk its completion, which seats the person.
     body->add<engine::Tween>(walk);
-    // Once the seat is built: the tween's completion runs ZEV_UIManager::SitPeopleOnChair().
 
-    make_node(w, root, "myOwnStandingSpot");
-    // Once the face behaviour lands: a PeopleOwnBehavior on this object, bound to
-    // ldm_MachineParent, mouth, the eyes and eyebrows, and the Suspect_n_* materials.
+    GameObject* standing_spot = make_node(w, root, "myOwnStandingSpot");
+
+    auto* behaviour = root->add<PeopleOwnBehavior>();
+    behaviour->myOwnStandingSpot = standing_spot;
+    behaviour->ldm_MachineParent = belt_anchor;
+    behaviour->mouth = face.mouth;
+    behaviour->leftEye = face.left_eye;
+    behaviour->rightEye = face.right_eye;
+    behaviour->leftEyebrow = face.left_brow;
+    behaviour->rightEyebrow = face.right_brow;
+    // The painted faces: expression sets, bruises and the talking mouth, on
+    // materials of the person's own made anew each load, so a level starts clean.
+    dress_person(w, *behaviour, person);
     return root;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/random.hpp"
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
@@ -93,6 +94,18 @@ void ZEV_GameManager::describe_state(engine::Json& out) const {
     out["isTTSRunning"] = isTTSRunning.load();
     out["LastPlayedAnimationName"] = LastPlayedAnimationName;
     out["activeCameraSpot"] = ActiveCameraSpot();
+    out["detectorState"] = detectorState_;
+    // The persons' faces, in person order, so automation sees all three at once.
+    engine::Json people = engine::Json::array();
+    for (const ObjectRef& person : investigationPeople) {
+        const PeopleOwnBehavior* face = person ? person->get<PeopleOwnBehavior>() : nullptr;
+        if (!face) continue;
+        people.push_back({{"name", person->name()},
+                          {"myInterrogation", face->myInterrogation},
+                          {"expression", face->CurrentExpression()},
+                          {"bruiseLevel", face->CurrentBruiseLevel()}});
+    }
+    out["people"] = people;
 }
 
 // --- ZEV_UIManager ---
@@ -117,4 +130,5 @@ void ZEV_UIManager::describe_state(engine::Json& out) const {
     out["selectedWeapon"] = selectedWeapon;
     out["allSuspectCollected"] = allSuspectCollected;
     out["isAllSuspectCollected"] = isAllSuspectCollected;
+    out["answerPending"] = answerPending_;
 }

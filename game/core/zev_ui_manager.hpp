@@ -99,7 +99,11 @@ public:
     void EnableAndDisableWrongAnswerPanel(bool flag);
     void SetRandomTextOnWrongAnswerPanelBeforeOpen();
 
-    // --- confession (game/confession/let_go_or_confess.cpp) ---
+    // --- let go or make confess (game/confession/let_go_or_confess.cpp) ---
+    void LetThemGoButtonClick();
+    engine::Routine LetThemGoAfterTTSComplete();
+    void MakeItConfessToPeopleButtonClick();
+    engine::Routine MakeItConfessAfterTTSComplete();
     void EnableAndDisableConfessPeoplePanel(bool flag);
 
     void describe_state(engine::Json& out) const override;

@@ -69,10 +69,8 @@ void ZEV_GameManager::FocusCameraTrue(int peopleNumber) {
     EnableAndDisablePeoplesCollider(false);
     if (ZEV_UIManager* ui = ZEV_UIManager::instance.get()) {
         ui->currentCamId = peopleNumber;
-        // Once the interrogation is built: GetAndSetQuestionOnClipBoard() fills the clipboard here,
-        // then ui->ClickCloseBTN(true) shows the close-view controls and updates both arrows.
-        ui->CheckLeftRightButton(false);
-        ui->CheckLeftRightButton(true);
+        GetAndSetQuestionOnClipBoard();
+        ui->ClickCloseBTN(true);
     }
 }
 

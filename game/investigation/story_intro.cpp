@@ -84,21 +84,19 @@ void ZEV_UIManager::SetListenerAndSetTextOnTapPanel(bool flag, int _counter, con
         switch (_counter) {
             case 0:
                 button->add_listener([self] {
-                    // Once the interrogation is built: EnableAndDisableClipBoardPanel(true).
-                    if (self) self->log("Tap To Start: the clipboard is not built yet");
+                    if (self) self->EnableAndDisableClipBoardPanel(true);
                 });
                 break;
             case 1:
                 button->add_listener([self] {
-                    // Once the interrogation is built: EnableAndDisableQuestionPanel(true).
-                    if (self) self->log("Tap To Continue: the question panel is not built yet");
+                    if (self) self->EnableAndDisableQuestionPanel(true);
                 });
                 break;
             case 2:
                 button->add_listener([self] {
-                    // Once the interrogation is built: SetInvestigationQuestionOnUI(), then
-                    // EnableAndDisableQuestionPanel(true).
-                    if (self) self->log("Tap To Continue: the next question is not built yet");
+                    if (!self) return;
+                    self->SetInvestigationQuestionOnUI();
+                    self->EnableAndDisableQuestionPanel(true);
                 });
                 break;
             default:

@@ -159,8 +159,7 @@ void ZEV_UIManager::CongratulationPanelOpenAndClose(bool flag, bool isInvestigat
     if (isInvestigationDone) {
         text = "Investigation Completed";
         continuation = [self] {
-            // Once the interrogation is built: CongratulationPanelContinueButtonClick().
-            if (self) self->log("Investigation Completed: the return to the line-up is not built yet");
+            if (self) self->CongratulationPanelContinueButtonClick();
         };
     } else {
         text = "Clues Collected Successfully";

@@ -21,12 +21,18 @@
 #include "engine/camera/camera_rig.hpp"
 #include "engine/particles/particle_system.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/pointer_router.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/characters/look_at_target.hpp"
+#include "game/characters/offset_move.hpp"
+#include "game/characters/people_own_behavior.hpp"
+#include "game/characters/random_people_behavior.hpp"
+#include "game/characters/sprite_manager.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -434,6 +440,56 @@ TEST(GameScenePeople, PersonsCarryWhatTheInterrogationPlays) {
     }
 }
 
+TEST(GameScenePeople, FaceBehaviourIsBoundToTheFaceParts) {
+    SceneFixture s;
+    s.world.step();
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        auto* face = s.game().investigationPeople[static_cast<size_t>(n - 1)]->get<PeopleOwnBehavior>();
+        ASSERT_TRUE(face);
+        struct Field {
+            const char* name;
+            ObjectRef ref;
+        };
+        for (const Field& f :
+             {Field{"myOwnStandingSpot", face->myOwnStandingSpot},
+              Field{"ldm_MachineParent", face->ldm_MachineParent}, Field{"mouth", face->mouth},
+              Field{"leftEye", face->leftEye}, Field{"rightEye", face->rightEye},
+              Field{"leftEyebrow", face->leftEyebrow}, Field{"rightEyebrow", face->rightEyebrow}}) {
+            ASSERT_TRUE(f.ref) << f.name;
+            EXPECT_EQ(f.ref->name(), f.name);
+            EXPECT_TRUE(f.ref->is_descendant_of(&face->object())) << f.name;
+        }
+        ASSERT_FALSE(face->FacialExpresionMat.empty());
+        for (const auto& m : face->FacialExpresionMat) ASSERT_TRUE(m);
+        ASSERT_TRUE(face->FaceMat);
+        // Every expression code has pictures of its own, one per face material.
+        std::set<engine::Texture*> pictures;
+        for (int code = 0; code <= 12; ++code) {
+            const auto& set = face->ExpressionSet(code);
+            ASSERT_EQ(set.size(), face->FacialExpresionMat.size()) << code;
+            for (const auto& t : set) ASSERT_TRUE(t) << code;
+            pictures.insert(set[0].get());
+        }
+        EXPECT_EQ(pictures.size(), 13u);
+        ASSERT_EQ(face->HitTextures.size(), 5u);
+        for (const auto& t : face->HitTextures) EXPECT_TRUE(t);
+        // The level starts on the idle face and no bruise.
+        EXPECT_EQ(face->FacialExpresionMat[0]->main_texture(), face->Idle[0]);
+        EXPECT_EQ(face->FaceMat->main_texture(), face->HitTextures[0]);
+        // The mouth talks, and the detector's paper runs, only when the game says so.
+        auto* talking = face->mouth->get<SpriteManager>();
+        ASSERT_TRUE(talking);
+        EXPECT_FALSE(talking->enabled());
+        EXPECT_FALSE(talking->expressionSprites.empty());
+        ASSERT_TRUE(talking->mouthMat);
+        EXPECT_EQ(face->mouth->get<engine::MeshRenderer>()->material(), talking->mouthMat.get());
+    }
+    auto* paper = s.game().zirozUvoruredAnimation->get<Offset_Move>();
+    ASSERT_TRUE(paper);
+    EXPECT_FALSE(paper->enabled());
+}
+
 TEST(GameScenePeople, WalkOneTakesEachPersonToTheChair) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
@@ -480,6 +536,25 @@ TEST(GameSceneEnvironments, FourCrimeScenesWithAScannerAndTheRoomLast) {
     EXPECT_TRUE(list[0]->active_self());
     for (size_t e = 1; e < list.size(); ++e) EXPECT_FALSE(list[e]->active_self());
     EXPECT_FALSE(s.environments().ScannerObject->active_self());
+}
+
+TEST(GameSceneEnvironments, OnlookersTalkAndTurnTheirHeadsToTheCamera) {
+    SceneFixture s(3);
+    s.world.step_frames(3);
+    int onlookers = 0;
+    for (RandomPeopleBehavior* person : s.world.find_all<RandomPeopleBehavior>()) {
+        if (!person->object().active_in_hierarchy()) continue;
+        ++onlookers;
+        SCOPED_TRACE(person->object().name());
+        auto* player = person->object().child(0)->child(0)->get<engine::Animation>();
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->current_clip().rfind("Talk_", 0), 0u) << player->current_clip();
+        GameObject* head = person->object().child(0)->child(0)->find_child("Head");
+        ASSERT_TRUE(head && head->get<LookAtTarget>());
+        const Vec3 to_camera = (s.camera().object().world_position() - head->world_position()).normalized();
+        EXPECT_GT(engine::dot(head->forward(), to_camera), 0.99f);
+    }
+    EXPECT_GE(onlookers, 1);
 }
 
 TEST(GameSceneCameraSpots, FourteenSpotsOneActiveMatchingTheStoredScene) {
@@ -678,24 +753,81 @@ TEST(GameSceneInterrogationRoom, PersonsCanBeTappedFromTheRoomOverviewAndSeenUpC
     }
 }
 
-TEST(GameSceneInterrogationRoom, ArrowsAreBoundToTheCloseViewOperations) {
+// Once everyone is interrogated, a tap on a person opens the close view; its
+// arrows and close button are wired to the game and reachable on screen.
+TEST(GameSceneInterrogationRoom, CloseViewArrowsAndCloseButtonWork) {
     SceneFixture s;
     s.world.step();
-    // The close view as the line-up shows it: the story is long gone.
     s.ui().storyTellingPNL->set_active(false);
-    s.ui().currentCamId = 2;
-    s.ui().camFocusPanel->set_active(true);
-    const auto right = engine::screen_rect_of(*s.ui().right_BTN);
-    ASSERT_TRUE(right);
-    s.world.input().queue_tap(right->center());
-    s.world.step();
-    EXPECT_EQ(s.ui().currentCamId, 3);
-    EXPECT_FALSE(s.ui().right_BTN->active_self());  // no one right of person 3
-    const auto left = engine::screen_rect_of(*s.ui().left_BTN);
-    ASSERT_TRUE(left);
-    s.world.input().queue_tap(left->center());
-    s.world.step();
+    for (const ObjectRef& person : s.game().investigationPeople)
+        person->get<PeopleOwnBehavior>()->myInterrogation = true;
+    s.game().SetEnvironmentAsPerCamera();
+    s.game().SetCameraAsPerView(4);
+    s.world.step_seconds(1.5);
+
+    auto tap_object = [&](GameObject& o) {
+        const auto point = engine::tap_point(o);
+        ASSERT_TRUE(point.has_value()) << o.path();
+        s.world.input().queue_tap(*point);
+        s.world.step();
+    };
+    tap_object(*s.game().investigationPeople[1]);  // the person's own tap focuses the camera
     EXPECT_EQ(s.ui().currentCamId, 2);
+    EXPECT_TRUE(s.ui().camFocusPanel->active_self());
+    EXPECT_TRUE(s.ui().clipBoardPanel->active_self());
+    EXPECT_TRUE(s.ui().guilty_BTN->active_in_hierarchy());
+
+    tap_object(*s.ui().right_BTN);
+    EXPECT_EQ(s.ui().currentCamId, 3);
+    EXPECT_FALSE(s.ui().right_BTN->active_self());  // nobody right of person 3
+    tap_object(*s.ui().left_BTN);
+    EXPECT_EQ(s.ui().currentCamId, 2);
+
+    tap_object(*s.world.find("Close_BTN"));
+    EXPECT_FALSE(s.ui().camFocusPanel->active_self());
+    EXPECT_EQ(s.game().ActiveCameraSpot(), 4);
+}
+
+// A tap on a person in the line-up walks them to the chair, where they are
+// wired to the detector and offered the first question, which can be asked.
+TEST(GameSceneInterrogationRoom, APersonWalksToTheChairAndCanBeQuestioned) {
+    SceneFixture s;
+    s.world.step();
+    s.ui().storyTellingPNL->set_active(false);
+    s.game().SetEnvironmentAsPerCamera();
+    s.game().SetCameraAsPerView(4);
+    s.world.step_seconds(1.5);
+
+    GameObject* person = s.game().investigationPeople[0].get();
+    const auto at_person = engine::tap_point(*person);
+    ASSERT_TRUE(at_person);
+    s.world.input().queue_tap(*at_person);
+    s.world.step();
+    EXPECT_EQ(s.ui().currentCamId, 1);
+    EXPECT_EQ(s.game().ActiveCameraSpot(), 5);  // the chair's view
+
+    // The walk ends at the chair; two seconds after sitting down the belt is on.
+    s.world.step_seconds(3.5 + 2.2);
+    GameObject* chair = s.world.find("InterrogationChair");
+    EXPECT_LT(engine::distance(person->child(0)->world_position(), chair->world_position()), 1.0f);
+    EXPECT_EQ(s.game().lyingBaltAnimation->parent(), find_below(*person, "ldm_MachineParent"));
+    ASSERT_TRUE(s.ui().tapToPanel->active_self());
+    EXPECT_EQ(at_path(s.ui().tapToPanel.get(), {0, 0, 0})->get<engine::Label>()->text(), "Tap To Continue");
+
+    const auto at_panel = engine::tap_point(*s.ui().tapToPanel);
+    ASSERT_TRUE(at_panel);
+    s.world.input().queue_tap(*at_panel);
+    s.world.step();
+    ASSERT_TRUE(s.ui().investigationQuestionPanel->active_self());
+    const LevelData catalogue = content::shipped_catalogue();
+    EXPECT_EQ(at_path(s.ui().question_BTN.get(), {0})->get<engine::Label>()->text(),
+              catalogue.levelInfos[0].peoplesQuestion[0].questions[0].mainQuestion);
+
+    const auto at_question = engine::tap_point(*s.ui().question_BTN);
+    ASSERT_TRUE(at_question);
+    s.world.input().queue_tap(*at_question);
+    s.world.step();
+    EXPECT_TRUE(s.ui().AnswerPending());
 }
 
 // --- reloads ------------------------------------------------------------------------------------
@@ -722,7 +854,8 @@ TEST(GameSceneReload, KeepsOneSoundManagerAndTheTextures) {
 TEST(GameSceneReload, MaterialsTheGameChangesStartCleanOnTheNextLevel) {
     SceneFixture s;
     s.world.step();
-    const char* changed[] = {"Suspect_1_Face", "Suspect_2_Skin", "lyingOrNotMat", "mat_detector_paper"};
+    const char* changed[] = {"Suspect_1_Face", "Suspect_2_Expression", "Suspect_3_Mouth", "lyingOrNotMat",
+                             "mat_detector_paper"};
     for (const char* name : changed) {
         auto m = s.world.assets().material(name);
         ASSERT_TRUE(m) << name;

@@ -14,6 +14,7 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/interrogation_room.hpp"
 
 using engine::GameObject;
 
@@ -22,7 +23,8 @@ namespace {
 constexpr int kSpots = 14;
 constexpr float kSceneBlend = 1.25f;  // the rig's own setting before the tour
 
-// Camera spots, the story panel, the scanning panel and the environments.
+// Camera spots, the story panel, the scanning panel, the environments and the
+// interrogation room with its persons and panels.
 struct ViewsScene {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
@@ -40,6 +42,7 @@ struct ViewsScene {
     std::vector<GameObject*> spots;
     std::vector<GameObject*> environments;
     std::vector<GameObject*> people;
+    fixture::InterrogationRoom room;
     EnvironmentManager* environmentManager = nullptr;
 
     explicit ViewsScene(int environment, bool withEnvironments = true, bool withInterface = true) {
@@ -83,13 +86,10 @@ struct ViewsScene {
             world.create("Scanner", scene);
             environments.push_back(scene);
         }
-        GameObject* room = world.create("InterrogationRoom", environmentRoot);
-        environments.push_back(room);
-        for (int n = 1; n <= 3; ++n) {
-            GameObject* p = world.create("People_" + std::to_string(n), room);
-            p->add<engine::BoxCollider>();
-            people.push_back(p);
-        }
+        GameObject* roomObject = world.create("InterrogationRoom", environmentRoot);
+        environments.push_back(roomObject);
+        room.build(world, roomObject, canvas);
+        people = room.people;
         if (withEnvironments) {
             environmentManager = world.create("EnvironmentManager")->add<EnvironmentManager>();
             for (GameObject* e : environments) environmentManager->environmentObjects.emplace_back(e);
@@ -97,9 +97,9 @@ struct ViewsScene {
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
         for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
-        for (GameObject* p : people) game->investigationPeople.emplace_back(p);
         game->levelDataRef.levelInfos.resize(4);
         for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
+        room.bind(*game);
 
         if (withInterface) {
             ui = world.create("UIManager")->add<ZEV_UIManager>();
@@ -109,6 +109,7 @@ struct ViewsScene {
             ui->tapToPanel = tapToPanel;
             ui->left_BTN = left;
             ui->right_BTN = right;
+            room.bind(*ui);
         }
     }
 
@@ -228,6 +229,8 @@ TEST(CameraSpots, TheInterrogationRoomReplacesTheCrimeScene) {
     for (GameObject* e : bare.environments) EXPECT_TRUE(e->active_self());
 }
 
+// Once all three are interrogated a focus stays on the person's close view (no walk
+// to the chair) and opens the clipboard with that person's questions and marks.
 TEST(CloseView, FocusesOnePersonAndSetsTheArrows) {
     struct Case {
         int person;
@@ -237,13 +240,26 @@ TEST(CloseView, FocusesOnePersonAndSetsTheArrows) {
     for (const Case c : {Case{1, false, true}, Case{2, true, true}, Case{3, true, false}}) {
         SCOPED_TRACE(c.person);
         ViewsScene scene(0);
+        scene.room.mark_all_interrogated();
         scene.world.step();
         scene.game->FocusCameraTrue(c.person);
         EXPECT_EQ(scene.game->ActiveCameraSpot(), c.person - 1);
         EXPECT_EQ(scene.ui->currentCamId, c.person);
-        for (GameObject* p : scene.people) EXPECT_FALSE(p->get<engine::BoxCollider>()->enabled());
+        for (GameObject* p : scene.people) {
+            EXPECT_FALSE(p->get<engine::BoxCollider>()->enabled());
+            EXPECT_TRUE(p->active_self());  // nobody is sent to the chair
+        }
         EXPECT_EQ(scene.left->active_self(), c.left);
         EXPECT_EQ(scene.right->active_self(), c.right);
+
+        EXPECT_TRUE(scene.room.camFocusPanel->active_self());
+        EXPECT_TRUE(scene.room.heading->active_self());
+        EXPECT_EQ(scene.room.heading_text(), "Dornavel ?");
+        EXPECT_TRUE(scene.room.clipBoardPanel->active_self());
+        EXPECT_EQ(scene.room.row_texts(), fixture::question_texts(c.person));
+        EXPECT_EQ(scene.room.row_marks(), fixture::kMarks[static_cast<size_t>(c.person - 1)]);
+        EXPECT_TRUE(scene.room.guiltyButton->active_self());
+        EXPECT_FALSE(scene.room.selectButton->active_self());
     }
 }
 
@@ -258,19 +274,28 @@ TEST(CloseView, WithoutTheInterfaceOnlyTheCameraAndCollidersChange) {
     EXPECT_FALSE(scene.storyPanel->active_self());  // and the story never opened
 }
 
-TEST(StartInvestigation, ShowsTapToStartWhoseTapWaitsForTheClipboard) {
+TEST(StartInvestigation, ShowsTapToStartWhoseTapOpensTheLineUp) {
     ViewsScene scene(0);
     scene.world.step();
+    scene.game->EnableAndDisablePeoplesCollider(false);
     scene.game->StartInvestigation();
     EXPECT_TRUE(scene.tapToPanel->active_self());
     EXPECT_EQ(scene.tapToPanel->child(0)->child(0)->child(0)->get<engine::Label>()->text(), "Tap To Start");
     auto* button = scene.tapToPanel->get<engine::Button>();
     ASSERT_EQ(button->listener_count(), 1u);
-    scene.log.take_new();
+    EXPECT_FALSE(scene.room.heading->active_self());
+    const int view = scene.game->ActiveCameraSpot();
+
     EXPECT_TRUE(button->click());
-    const auto lines = scene.log.take_new();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("clipboard"), std::string::npos) << lines[0];
+    // The tap panel gives way to the line-up heading, and the persons can be tapped.
+    EXPECT_FALSE(scene.tapToPanel->active_self());
+    EXPECT_EQ(button->listener_count(), 0u);
+    EXPECT_TRUE(scene.room.heading->active_self());
+    EXPECT_EQ(scene.room.heading_text(), "Select to interrogate");
+    EXPECT_FALSE(scene.room.clipBoardPanel->active_self());  // nobody interrogated yet
+    for (GameObject* p : scene.people) EXPECT_TRUE(p->get<engine::BoxCollider>()->enabled());
+    EXPECT_FALSE(scene.room.questionPanel->active_self());
+    EXPECT_EQ(scene.game->ActiveCameraSpot(), view);  // the camera is left where it was
 }
 
 }  // namespace

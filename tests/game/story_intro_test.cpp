@@ -18,6 +18,7 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/interrogation_room.hpp"
 
 using engine::GameObject;
 using Names = std::vector<std::string>;
@@ -36,8 +37,8 @@ struct TextWhenShown : engine::Component {
     }
 };
 
-// The story panel, the tap panel, the arrows and the three people of the
-// interrogation room, with the child layout the game relies on.
+// The story panel, the tap panel, the arrows, and the interrogation room with its
+// three people and panels, with the child layout the game relies on.
 struct StoryScene {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
@@ -55,6 +56,7 @@ struct StoryScene {
     GameObject* right = nullptr;
     std::vector<GameObject*> spots;
     std::vector<GameObject*> people;
+    fixture::InterrogationRoom room;
     Names shownTexts;
 
     // `withEnvironments` false leaves the stored index as it is (no manager resets it).
@@ -88,40 +90,37 @@ struct StoryScene {
         watcher->label = storyLabel;
         watcher->seen = &shownTexts;
 
+        GameObject* roomObject = world.create("InterrogationRoom");
+        room.build(world, roomObject, canvas);
+        people = room.people;
+        heading = room.heading;
+
         tapToPanel = panel("tapToPanel", canvas);
         tapToPanel->add<engine::Image>();
         tapToPanel->add<engine::Button>();
         tapToPanel->set_active(false);
         tapLabel = panel("Message", panel("Row", panel("Box", tapToPanel)))->add<engine::Label>();
-        heading = panel("headingForInvestigator", canvas);
-        heading->set_active(false);
         left = panel("left_BTN", canvas);
         right = panel("right_BTN", canvas);
 
-        GameObject* room = world.create("InterrogationRoom");
-        for (int n = 1; n <= 3; ++n) {
-            GameObject* p = world.create("People_" + std::to_string(n), room);
-            p->add<engine::BoxCollider>();
-            people.push_back(p);
-        }
         if (withEnvironments) {
             auto* environments = world.create("EnvironmentManager")->add<EnvironmentManager>();
             for (int e = 0; e < 4; ++e)
                 environments->environmentObjects.emplace_back(
                     world.create("Environment_" + std::to_string(e)));
-            environments->environmentObjects.emplace_back(room);
+            environments->environmentObjects.emplace_back(roomObject);
         }
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
         for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
-        for (GameObject* p : people) game->investigationPeople.emplace_back(p);
         game->levelDataRef.levelInfos.resize(4);
         for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
+        room.bind(*game);
 
         ui = world.create("UIManager")->add<ZEV_UIManager>();
         ui->storyTellingPNL = storyPanel;
         ui->tapToPanel = tapToPanel;
-        ui->headingForInvestigator = heading;
+        room.bind(*ui);
         ui->left_BTN = left;
         ui->right_BTN = right;
         engine::Ref<ZEV_UIManager> manager(ui);
@@ -237,62 +236,81 @@ TEST(StoryIntro, ASecondTapDuringTheTourIsIgnored) {
     EXPECT_EQ(scene.game->ActiveCameraSpot(), 4);
 }
 
+// What a tap on the tap panel opens.
+enum class Opens { Nothing, LineUp, QuestionPanel };
+
 TEST(TapPanel, ShowsTheMessageWithTheContinuationOfItsCounter) {
     struct Case {
         int counter;
         const char* message;
-        const char* logged;  // nullptr: a tap does nothing
+        Opens opens;
     };
     const Case cases[] = {
-        {0, "Tap To Start", "clipboard"},
-        {1, "Tap To Continue", "question panel"},
-        {2, "Tap To Continue", "next question"},
-        {3, "Tap Somewhere", nullptr},
-        {-1, "Tap Nowhere", nullptr},
+        {0, "Tap To Start", Opens::LineUp},            // the clipboard's line-up heading
+        {1, "Tap To Continue", Opens::QuestionPanel},  // on question questionCTR
+        {2, "Tap To Continue", Opens::QuestionPanel},  // the question is put on first, then opened
+        {3, "Tap Somewhere", Opens::Nothing},          // no continuation
+        {-1, "Tap Nowhere", Opens::Nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counter);
         StoryScene scene(0);
         scene.world.step();
+        // Person 2 is on the chair, at their second question.
+        scene.ui->currentCamId = 2;
+        scene.game->questionCTR = 1;
+        scene.game->EnableAndDisablePeoplesCollider(false);
         scene.ui->SetListenerAndSetTextOnTapPanel(true, c.counter, c.message);
         EXPECT_TRUE(scene.tapToPanel->active_self());
         EXPECT_EQ(scene.tapLabel->text(), c.message);
         auto* button = scene.tapToPanel->get<engine::Button>();
-        EXPECT_EQ(button->listener_count(), c.logged ? 1u : 0u);
+        EXPECT_EQ(button->listener_count(), c.opens == Opens::Nothing ? 0u : 1u);
 
         scene.log.take_new();
         scene.tap_screen();
-        const auto lines = scene.log.take_new();
-        if (c.logged) {
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
-        } else {
-            EXPECT_TRUE(lines.empty());
+        // Whatever opens takes the tap panel away; a tap that runs nothing leaves it up.
+        EXPECT_EQ(scene.tapToPanel->active_self(), c.opens == Opens::Nothing);
+        EXPECT_EQ(scene.heading->active_self(), c.opens == Opens::LineUp);
+        EXPECT_EQ(scene.colliders_enabled(), c.opens == Opens::LineUp);
+        EXPECT_FALSE(scene.room.clipBoardPanel->active_self());  // nobody interrogated yet
+        EXPECT_EQ(scene.room.questionPanel->active_self(), c.opens == Opens::QuestionPanel);
+        if (c.opens == Opens::LineUp) {
+            EXPECT_EQ(scene.room.heading_text(), "Select to interrogate");
         }
-        // The continuation leaves the panel to whoever opens next.
-        EXPECT_TRUE(scene.tapToPanel->active_self());
+        EXPECT_EQ(scene.room.questionLabel->text(),
+                  c.opens == Opens::QuestionPanel ? fixture::question_text(2, 1) : "question from the scene");
+        if (c.opens == Opens::Nothing) {
+            EXPECT_TRUE(scene.log.take_new().empty());
+        }
     }
 }
 
 TEST(TapPanel, ShowingTwiceKeepsOnlyTheSecondContinuationAndHidingRemovesIt) {
     StoryScene scene(0);
     scene.world.step();
+    scene.ui->currentCamId = 1;
     scene.ui->SetListenerAndSetTextOnTapPanel(true, 0, "Tap To Start");
     scene.ui->SetListenerAndSetTextOnTapPanel(true, 1, "Tap To Continue");
     auto* button = scene.tapToPanel->get<engine::Button>();
     EXPECT_EQ(button->listener_count(), 1u);
-    scene.log.take_new();
     scene.tap_screen();
-    const auto lines = scene.log.take_new();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("question panel"), std::string::npos) << lines[0];
-
-    scene.ui->SetListenerAndSetTextOnTapPanel(false, 0, "");
+    // The question panel opens; the line-up heading of the first continuation does not.
+    EXPECT_TRUE(scene.room.questionPanel->active_self());
+    EXPECT_EQ(scene.room.questionLabel->text(), fixture::question_text(1, 0));
+    EXPECT_FALSE(scene.heading->active_self());
+    // Opening it hid the tap panel, which takes the continuation away.
     EXPECT_FALSE(scene.tapToPanel->active_self());
     EXPECT_EQ(button->listener_count(), 0u);
     EXPECT_EQ(scene.tapLabel->text(), "Tap To Continue");  // hiding leaves the label alone
+
+    scene.ui->SetListenerAndSetTextOnTapPanel(true, 2, "Tap Again");
+    scene.ui->SetListenerAndSetTextOnTapPanel(false, 0, "");
+    EXPECT_FALSE(scene.tapToPanel->active_self());
+    EXPECT_EQ(button->listener_count(), 0u);
+    EXPECT_EQ(scene.tapLabel->text(), "Tap Again");
 }
 
+// With all three interrogated, so that each focus stays on the close view with the clipboard.
 TEST(Arrows, MoveTheCloseViewBetweenThePeople) {
     struct Case {
         int from;
@@ -306,6 +324,7 @@ TEST(Arrows, MoveTheCloseViewBetweenThePeople) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << (c.rightArrow ? " right" : " left"));
         StoryScene scene(0);
+        scene.room.mark_all_interrogated();
         scene.world.step();
         scene.game->FocusCameraTrue(c.from);
         for (GameObject* p : scene.people) p->get<engine::BoxCollider>()->set_enabled(true);
@@ -322,6 +341,13 @@ TEST(Arrows, MoveTheCloseViewBetweenThePeople) {
         EXPECT_EQ(scene.colliders_enabled(), c.to == c.from);
         EXPECT_EQ(scene.left->active_self(), c.to != 1);
         EXPECT_EQ(scene.right->active_self(), c.to != 3);
+        // The clipboard follows the person in focus.
+        EXPECT_TRUE(scene.room.clipBoardPanel->active_self());
+        EXPECT_EQ(scene.room.row_texts(), fixture::question_texts(c.to));
+        EXPECT_EQ(scene.room.row_marks(), fixture::kMarks[static_cast<size_t>(c.to - 1)]);
+        EXPECT_TRUE(scene.room.camFocusPanel->active_self());
+        EXPECT_TRUE(scene.room.guiltyButton->active_self());
+        for (GameObject* p : scene.people) EXPECT_TRUE(p->active_self());
     }
 }
 

@@ -23,6 +23,7 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/interrogation_room.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/scanner_handler.hpp"
 #include "game/investigation/suspect_collect_manager.hpp"
@@ -43,7 +44,8 @@ std::string clue_name(int environment, int slot) {
 }
 
 // The crime scene, the suspect strip and the congratulation panel, laid out
-// as the game expects them (child positions and names).
+// as the game expects them (child positions and names), and the interrogation
+// room the scanning phase leads to.
 struct InvestigationScene {
     engine::MemoryPrefs prefs;
     engine::RecordingHaptics haptics;
@@ -65,6 +67,7 @@ struct InvestigationScene {
     GameObject* clickTemplate = nullptr;
     std::vector<GameObject*> environments;  // four crime scenes, then the interrogation room
     std::vector<GameObject*> spots;
+    fixture::InterrogationRoom room;
     int environment = 0;
 
     InvestigationScene(int environment_, int suspectsOfLevels, int suspects = 3) : environment(environment_) {
@@ -176,6 +179,7 @@ struct InvestigationScene {
             environments.push_back(scene);
         }
         environments.push_back(world.create("InterrogationRoom", environmentRoot));
+        room.build(world, environments.back(), canvas);
         auto* environmentManager = world.create("EnvironmentManager")->add<EnvironmentManager>();
         for (GameObject* e : environments) environmentManager->environmentObjects.emplace_back(e);
 
@@ -201,6 +205,7 @@ struct InvestigationScene {
         }
         game->suspectClickParticle = clickTemplate;
         game->congratulationParticle = confetti;
+        room.bind(*game);
 
         ui = world.create("UIManager")->add<ZEV_UIManager>();
         ui->suspectPanel = suspectPanel;
@@ -209,6 +214,7 @@ struct InvestigationScene {
         ui->suspectConfettiParent = suspectConfettiParent;
         ui->endInterrogateConfettiParent = endConfettiParent;
         ui->tapToPanel = tapToPanel;
+        room.bind(*ui);
 
         auto* sound = world.create("SoundManager")->add<Sound_Manager>();
         auto source = [&](const char* clip) {
@@ -513,18 +519,37 @@ TEST(CongratulationPanel, EachVariantHasItsTextConfettiAndOneContinuation) {
     }
 }
 
-TEST(CongratulationPanel, TheInvestigationCompletedContinuationOnlyLogsForNow) {
+TEST(CongratulationPanel, TheInvestigationCompletedContinuationReturnsToTheLineUp) {
     InvestigationScene scene(0, 3);
     scene.world.step_seconds(1.0);
+    scene.ui->currentCamId = 2;  // person 2 has just been questioned
+    scene.game->EnableAndDisablePeoplesCollider(false);
     scene.ui->CongratulationPanelOpenAndClose(true, true);
-    scene.log.take_new();
     scene.tap(scene.continueButton);
-    const auto lines = scene.log.take_new();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("not built yet"), std::string::npos) << lines[0];
-    EXPECT_TRUE(scene.congratulationPanel->active_self());
-    EXPECT_NE(scene.game->ActiveCameraSpot(), 4);
+
+    EXPECT_FALSE(scene.congratulationPanel->active_self());
+    for (int n = 1; n <= fixture::kPersons; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(scene.room.interrogated(n), n == 2);
+        EXPECT_EQ(scene.room.interrogateDonePanel->child(static_cast<size_t>(n - 1))->active_self(), n == 2);
+        GameObject* person = scene.room.people[static_cast<size_t>(n - 1)];
+        EXPECT_TRUE(person->active_self());
+        EXPECT_TRUE(person->get<engine::BoxCollider>()->enabled());
+    }
+    EXPECT_EQ(scene.game->ActiveCameraSpot(), 4);
+    EXPECT_TRUE(scene.room.heading->active_self());
+    EXPECT_EQ(scene.room.heading_text(), fixture::kHeadingFromTheScene);  // its text is left as it was
+    // Not the continuation of the other variant: no "Tap To Start", the crime scene stays,
+    // and the scanning phase is not closed again.
     EXPECT_FALSE(scene.tapToPanel->active_self());
+    EXPECT_TRUE(scene.environments[0]->active_self());
+    EXPECT_FALSE(scene.environments[4]->active_self());
+    EXPECT_TRUE(scene.ui->isAllSuspectCollected);
+
+    // The interrogated markers come 0.4 s after the return.
+    EXPECT_FALSE(scene.room.interrogateDonePanel->active_self());
+    scene.world.step_seconds(0.5);
+    EXPECT_TRUE(scene.room.interrogateDonePanel->active_self());
 }
 
 TEST(CongratulationPanel, ContinueLeavesTheCrimeSceneForTheInterrogationRoom) {

@@ -1,10 +1,12 @@
 #include "content/game_scene/props/textures.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/assets/assets.hpp"
 #include "engine/assets/texture.hpp"

@@ -1,0 +1,205 @@
+// What follows an answer: the wait for its speech, the lie detector's
+// verdict, the next question or the wrong-answer panel with the investigator's
+// two lines, and the person's body reactions meanwhile.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/animation/animation.hpp"
+#include "engine/random.hpp"
+#include "engine/ui/graphic.hpp"
+#include "game/audio/sound_manager.hpp"
+#include "game/characters/people_own_behavior.hpp"
+#include "game/core/zev_game_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+#include "game/speech/speech_wait.hpp"
+
+namespace {
+
+// Between the checks for the end of the answer's speech, and from the closed bubble to the verdict.
+constexpr double kAnswerCompleteInterval = 1.0;
+
+struct Reaction {
+    const char* clip;
+    int expression;
+};
+
+// Indexed by the drawn number; repeated rows make some reactions likelier.
+constexpr std::array<Reaction, 6> kThinkingReactions{{
+    {"Thinking", 11},
+    {"Thinking_Hand_On_Head", 7},
+    {"Thinking", 11},
+    {"Thinking_Hand_On_Head", 7},
+    {"Thinking", 11},
+    {"Acknowledging", 0},
+}};
+
+constexpr std::array<Reaction, 13> kAnswerReactions{{
+    {"Angry", 1},
+    {"Confused_Sad", 10},
+    {"Angry", 1},
+    {"Confused_Sad", 10},
+    {"Angry_Reply", 9},
+    {"Sharp_Look_Listening", 8},
+    {"Angry_Reply", 9},
+    {"Sharp_Look_Listening", 8},
+    {"Shocked_Expression", 6},
+    {"Feared_And_Crying", 4},
+    {"Shocked_Expression", 6},
+    {"Arrogant_Look_Expression", 3},
+    {"Banging_On_The_Table", 2},
+}};
+
+struct InvestigatorLines {
+    const char* makeItConfess;
+    const char* letThemGo;
+};
+
+constexpr std::array<InvestigatorLines, 5> kInvestigatorLines{{
+    {"Fine.. i will make you talk!", "Okay, Thank you for your time."},
+    {"No, I know you are lying.", "Alright. You are free to go."},
+    {"I know you are not telling the truth.", "Okay, I have no further questions."},
+    {"Stop joking and answer my question", "Nice, I like it. You can go."},
+    {"Don't mess with me, You are lying !", "Okay, You can leave!!"},
+}};
+
+engine::GameObject* child_at(engine::GameObject* object, size_t index) {
+    return object ? object->child(index) : nullptr;
+}
+
+void set_button_label(const engine::Ref<engine::GameObject>& button, const char* text) {
+    engine::GameObject* labelObject = child_at(button.get(), 0);
+    if (auto* label = labelObject ? labelObject->get<engine::Label>() : nullptr) label->set_text(text);
+}
+
+// The person's question count; none without a level entry for the person.
+size_t question_count(ZEV_GameManager& game) {
+    const peoples* person = game.CurrentPeople();
+    return person ? person->questions.size() : 0;
+}
+
+}  // namespace
+
+// --- ZEV_GameManager ---
+
+bool ZEV_GameManager::CheckAnswerIsCorrectOrNot() {
+    if (levelDataRef.levelInfos.empty()) return false;
+    peoples* person = CurrentPeople();
+    // Nothing to judge without the question; the panel for a lie follows, as with no catalogue.
+    if (!person || questionCTR < 0 || static_cast<size_t>(questionCTR) >= person->questions.size())
+        return false;
+
+    const bool notLying = RandomAns == person->questions[static_cast<size_t>(questionCTR)].mainAnswer;
+    Sound_Manager* sound = Sound_Manager::instance.get();
+    if (notLying) {
+        SetLyingOrNot(1);
+        if (sound) sound->BT_Not_Lying_Sound();
+    } else {
+        SetLyingOrNot(2);
+        if (sound) {
+            sound->BT_Lying_Sound();
+            sound->Vibrate_Lying();
+        }
+    }
+    if (static_cast<size_t>(questionCTR) < person->questions.size()) ++questionCTR;
+    return notLying;
+}
+
+namespace {
+
+template <size_t N>
+void react(ZEV_GameManager& game, const std::array<Reaction, N>& table, std::string& lastPlayed) {
+    const int32_t r = game.random().range(0, static_cast<int32_t>(N));
+    engine::GameObject* person = game.GetTheCurrentPlayer();
+    // Clips play on the person's first child; a reaction never cuts the last one short.
+    engine::GameObject* body = child_at(person, 0);
+    auto* animation = body ? body->get<engine::Animation>() : nullptr;
+    if (animation && animation->is_playing(lastPlayed)) return;
+
+    const Reaction& reaction = table[static_cast<size_t>(r)];
+    game.PlayAnimationOfPeople(person, reaction.clip);
+    if (auto* behaviour = person ? person->get<PeopleOwnBehavior>() : nullptr)
+        behaviour->SetFacialExpression(reaction.expression);
+    lastPlayed = reaction.clip;
+}
+
+}  // namespace
+
+void ZEV_GameManager::ThinkingAnimation() {
+    react(*this, kThinkingReactions, LastPlayedAnimationName);
+}
+
+void ZEV_GameManager::AngryAnimation() {
+    react(*this, kAnswerReactions, LastPlayedAnimationName);
+}
+
+// --- ZEV_UIManager ---
+
+engine::Routine ZEV_UIManager::AnswerCompleteProcess(bool isRandom) {
+    co_await engine::Wait(kAnswerCompleteInterval);
+
+    if (!IsSpeechWaitOver()) {
+        // The answer is still being spoken.
+        if (start_routine(AnswerCompleteProcess(isRandom)) == engine::TaskId{} && isRandom)
+            answerPending_ = false;
+        co_return;
+    }
+
+    EnableAndDisableAnswerPopupPanel(false);
+    ZEV_GameManager* game = ZEV_GameManager::instance.get();
+    if (!game) {
+        if (isRandom) answerPending_ = false;
+        co_return;
+    }
+
+    if (!isRandom) {
+        // The truthful answer after a confession: on to the next question, if any.
+        if (static_cast<size_t>(game->questionCTR) == question_count(*game))
+            CongratulationPanelOpenAndClose(true, true);
+        else
+            SetListenerAndSetTextOnTapPanel(true, 2, "Tap To Continue");
+        co_return;
+    }
+
+    game->EnableAndDisableLapsingOnPeoplesMouth(false);
+    co_await engine::Wait(kAnswerCompleteInterval);
+
+    game = ZEV_GameManager::instance.get();
+    if (!game) {
+        answerPending_ = false;
+        co_return;
+    }
+    const bool notLying = game->CheckAnswerIsCorrectOrNot();
+    answerPending_ = false;
+
+    if (notLying) {
+        SetInvestigationQuestionOnUI();
+        SelectionData* marks = game->CurrentSelection();
+        const int32_t judged = game->questionCTR - 1;
+        if (marks && judged >= 0 && static_cast<size_t>(judged) < marks->selectionDataInfo.size())
+            marks->selectionDataInfo[static_cast<size_t>(judged)].selectionQuestionStatus = 1;
+        co_return;
+    }
+
+    log("confess for Right Ans");
+    EnableAndDisableQuestionPanel(false);
+    EnableAndDisableWrongAnswerPanel(true);
+}
+
+void ZEV_UIManager::EnableAndDisableWrongAnswerPanel(bool flag) {
+    if (!flag) {
+        if (wrongAnsPanel) wrongAnsPanel->set_active(false);
+        return;
+    }
+    EnableButtonComponent(wrongAnsPanel.get(), true);
+    SetRandomTextOnWrongAnswerPanelBeforeOpen();
+    if (wrongAnsPanel) wrongAnsPanel->set_active(true);
+}
+
+void ZEV_UIManager::SetRandomTextOnWrongAnswerPanelBeforeOpen() {
+    const int32_t r = random().range(0, static_cast<int32_t>(kInvestigatorLines.size()));
+    const InvestigatorLines& lines = kInvestigatorLines[static_cast<size_t>(r)];
+    set_button_label(letThemGo_BTN, lines.letThemGo);
+    set_button_label(makeItConfess_BTN, lines.makeItConfess);
+}
