@@ -9,6 +9,7 @@
 #include "app/autoplay.hpp"
 #include "app/automation.hpp"
 #include "content/game_scene/game_scene.hpp"
+#include "engine/services/speech.hpp"
 #include "engine/world.hpp"
 
 using engine::Json;
@@ -17,7 +18,7 @@ namespace {
 
 class FreshInstall : public testing::Test {
 protected:
-    FreshInstall() {
+    explicit FreshInstall(engine::Services services = {}) : world(services) {
         content::register_game_scene(world);
         world.load_scene_now(content::kGameSceneName);
     }
@@ -38,8 +39,82 @@ protected:
         return active(target);
     }
 
+    // From the scene's start to "Tap To Start", tapping every suspect at its screen point.
+    void play_to_tap_to_start() {
+        ok({{"cmd", "wait"}, {"seconds", 3.0}});
+        ok({{"cmd", "tap"}, {"target", "storyTellingPNL"}});
+        ASSERT_TRUE(wait_shown("suspectPanel", 4.0));
+        ok({{"cmd", "wait"}, {"seconds", 1.0}});
+        const Json paths = ok({{"cmd", "find"}, {"component", "SuspectCollectManager"}})["paths"];
+        for (auto& p : paths) {
+            if (!active(p.get<std::string>())) continue;
+            Json at = get(p.get<std::string>())["screen_point"];
+            ok({{"cmd", "tap_at"}, {"x", at[0]}, {"y", at[1]}});
+            ok({{"cmd", "wait"}, {"seconds", 0.6}});
+        }
+        ASSERT_TRUE(wait_shown("congratulationPanel", 1.0));
+        ok({{"cmd", "tap"}, {"target", "congratulationPanel/#1/#0/#1"}});
+        ASSERT_TRUE(wait_shown("tapToPanel", 1.0));
+    }
+
+    // Interrogates one person: asks until the "Investigation Completed" panel,
+    // letting the person go after a lie. Returns the questions asked.
+    int interrogate(const std::string& person) {
+        ok({{"cmd", "tap"}, {"target", person}});
+        EXPECT_TRUE(wait_shown("tapToPanel", 15.0)) << person << " sits down";
+        EXPECT_EQ(get("tapToPanel/#0/#0/#0")["text"], "Tap To Continue");
+        ok({{"cmd", "tap"}, {"target", "tapToPanel"}});
+        int asked = 0;
+        while (!active("congratulationPanel") && asked < 10) {
+            EXPECT_TRUE(active("investigationQuestionPanel"));
+            ok({{"cmd", "tap"}, {"target", "question_BTN"}});
+            ++asked;
+            for (int i = 0; i < 300 && state()["ZEV_UIManager"]["answerPending"].get<bool>(); ++i)
+                ok({{"cmd", "wait"}, {"seconds", 0.1}});
+            EXPECT_NE(state()["ZEV_GameManager"]["detectorState"], 0) << "every answer is judged";
+            if (active("wrongAnsPanel")) {
+                ok({{"cmd", "tap"}, {"target", "letThemGo_BTN"}});
+                EXPECT_TRUE(wait_shown("congratulationPanel", 30.0));
+            }
+            ok({{"cmd", "step"}});
+        }
+        EXPECT_EQ(get("congratulationPanel/#1/#0/#0/#0")["text"], "Investigation Completed");
+        ok({{"cmd", "tap"}, {"target", "congratulationPanel/#1/#0/#1"}});
+        ok({{"cmd", "wait"}, {"seconds", 1.5}});
+        return asked;
+    }
+
+    void interrogate_everyone_to_the_clipboard() {
+        play_to_tap_to_start();
+        ok({{"cmd", "tap"}, {"target", "tapToPanel"}});
+        EXPECT_EQ(get("headingForInvestigator/#0")["text"], "Select to interrogate");
+        ok({{"cmd", "wait"}, {"seconds", 1.0}});
+        for (const char* person : {"Suspect_1", "Suspect_2", "Suspect_3"}) EXPECT_GE(interrogate(person), 1);
+        Json people = state()["ZEV_GameManager"]["people"];
+        ASSERT_EQ(people.size(), 3u);
+        for (auto& p : people) EXPECT_TRUE(p["myInterrogation"].get<bool>()) << p.dump();
+        ok({{"cmd", "tap"}, {"target", "Suspect_2"}});
+        ok({{"cmd", "step"}});
+        EXPECT_TRUE(active("clipBoardPanel"));
+        EXPECT_TRUE(active("guilty_BTN"));
+        EXPECT_EQ(get("headingForInvestigator/#0")["text"], "Dornavel ?");
+    }
+
     engine::World world;
     app::AutomationSession session{world};
+};
+
+// The same, with sound on and a speech service that reports every utterance done.
+class FreshInstallWithSpeech : public FreshInstall {
+protected:
+    static engine::Services with(engine::RecordingSpeech& speech) {
+        speech.set_auto_reply(engine::RecordingSpeech::AutoReply::Done);
+        engine::Services s;
+        s.speech = &speech;
+        return s;
+    }
+    inline static engine::RecordingSpeech speech_;
+    FreshInstallWithSpeech() : FreshInstall(with(speech_)) {}
 };
 
 }  // namespace
@@ -87,6 +162,24 @@ TEST_F(FreshInstall, FromTheStoryToTapToStartByTappingEverySuspect) {
 
 }
 
+TEST_F(FreshInstall, InterrogatesAllThreeWithSoundOffToTheClipboard) {
+    ok({{"cmd", "set_pref"}, {"key", "Sound_Volume"}, {"type", "float"}, {"value", 0.0}});
+    ok({{"cmd", "step"}});
+    interrogate_everyone_to_the_clipboard();
+    const Json events = ok({{"cmd", "events"}})["events"];
+    for (auto& e : events) EXPECT_NE(e["kind"], "speech") << "sound off: nothing spoken";
+}
+
+TEST_F(FreshInstallWithSpeech, InterrogatesAllThreeWithSpokenQuestionsAndAnswers) {
+    ok({{"cmd", "set_pref"}, {"key", "Sound_Volume"}, {"type", "float"}, {"value", 1.0}});
+    ok({{"cmd", "step"}});
+    interrogate_everyone_to_the_clipboard();
+    int spoken = 0;
+    const Json events = ok({{"cmd", "events"}})["events"];
+    for (auto& e : events) spoken += e["kind"] == "speech";
+    EXPECT_GE(spoken, 6) << "at least a question and an answer for each person";
+}
+
 TEST(Autoplay, PlaysTheFirstLevelToTheInterrogationRoom) {
     engine::World world;
     content::register_game_scene(world);
@@ -96,5 +189,6 @@ TEST(Autoplay, PlaysTheFirstLevelToTheInterrogationRoom) {
     EXPECT_TRUE(result.reached_interrogation) << out.str();
     EXPECT_FALSE(result.stuck) << out.str();
     EXPECT_NE(out.str().find("Tap To Start"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Dornavel ?"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Clues Collected Successfully"), std::string::npos) << out.str();
 }
