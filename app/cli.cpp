@@ -22,6 +22,7 @@
 #include "engine/services/debug_log.hpp"
 #include "engine/services/speech.hpp"
 #include "engine/world.hpp"
+#include "platform/analytics/file_analytics.hpp"
 #include "platform/data_dir.hpp"
 #include "platform/prefs/player_prefs.hpp"
 #include "platform/speech/espeak_speech.hpp"
@@ -55,7 +56,12 @@ public:
     explicit HeadlessGame(const Options& options)
         : data_dir_(platform::player_data_dir(options.data_dir)),
           prefs_(platform::open_player_prefs(data_dir_)),
-          speech_(make_speech(options.speech, mixer_)) {
+          speech_(make_speech(options.speech, mixer_)),
+          analytics_(data_dir_ / "analytics.jsonl", [this] { return world_ ? world_->time() : 0.0; },
+                     [this](const std::string& notice) {
+                         say(notice);
+                         log_.write(notice);
+                     }) {
         if (prefs_.persistent && !log_.open_file(data_dir_ / "alibi.log")) say(log_.file_error());
         for (const std::string& notice : prefs_.notices) {
             say(notice);
@@ -66,6 +72,7 @@ public:
         services.log = &log_;
         services.mixer = &mixer_;
         services.speech = speech_.get();
+        services.analytics = &analytics_;
         world_ = std::make_unique<engine::World>(services, engine::ClockMode::Fixed, options.seed);
         content::register_game_scene(*world_);
         world_->load_scene_now(content::kGameSceneName);
@@ -80,6 +87,7 @@ private:
     // The world goes first: its speech manager shuts the service down on the way.
     engine::Mixer mixer_;
     std::unique_ptr<engine::SpeechService> speech_;
+    platform::FileAnalytics analytics_;
     std::unique_ptr<engine::World> world_;
 };
 

@@ -23,7 +23,7 @@ std::string usage_text() {
            "  --validate-content [FILE] check a level catalogue and print every problem\n"
            "  --data-dir DIR            keep saved progress, analytics and the log in DIR\n"
            "  --seed N                  seed the random generator (default 1)\n"
-           "  --speech fake|espeak      headless: lines reported spoken at once (default) or spoken by espeak-ng\n"
+           "  --speech fake|espeak      lines reported done at once (default) or spoken by espeak-ng\n"
            "  --help                    show this text\n";
 }
 

@@ -20,6 +20,8 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
+#include "game/confession/purchase_manager.hpp"
+#include "game/confession/tap_slider_logic.hpp"
 #include "game/core/constant_keys.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -205,12 +207,15 @@ void build_wrong_answer_panel(engine::World& w, GameObject* canvas, ZEV_UIManage
 void build_weapon_strip(engine::World& w, GameObject* panel, ZEV_UIManager& ui) {
     GameObject* strip = make_group(w, panel, "makeItConfessWeaponContent", UiRect::at(40, 1640, 1000, 240));
     const std::array<const char*, 4> prices = {"0", "600", "1500", "3000"};
+    engine::Ref<ZEV_UIManager> manager(&ui);
     for (int i = 0; i < 4; ++i) {
-        // Once the weapons land: each button calls SelectWeaponForConfessPeople(i) and carries a
-        // PurchaseManager.
         GameObject* button =
             make_button(w, strip, "Image_ConfessWeapon_" + std::to_string(i + 1),
-                        UiRect::at(250.0f * static_cast<float>(i) + 10, 0, 230, 240), {0.9f, 0.9f, 0.92f, 1});
+                        UiRect::at(250.0f * static_cast<float>(i) + 10, 0, 230, 240), {0.9f, 0.9f, 0.92f, 1},
+                        [manager, i] {
+                            if (manager) manager->SelectWeaponForConfessPeople(i);
+                        });
+        button->add<PurchaseManager>();
         make_image(w, button, "Icon", UiRect::inset(35, 20, 35, 70), {1, 1, 1, 1},
                    weapon_icon_textures()[static_cast<size_t>(i)], false);
         make_image(w, button, "LockShade", UiRect::full(), {0, 0, 0, 0.55f}, "", false);
@@ -224,16 +229,31 @@ void build_weapon_strip(engine::World& w, GameObject* panel, ZEV_UIManager& ui) 
     ui.makeItConfessWeaponContent = strip;
 }
 
-void build_confession_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
+void build_confession_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui, ZEV_GameManager& game) {
     GameObject* panel = make_group(w, canvas, "confessPeoplePanel", UiRect::full());
-    // Once the tap game lands: this area calls Tap_Slider_Logic::Clicking().
-    make_button(w, panel, "TapArea", UiRect::at(0, 260, 1080, 1360), {0, 0, 0, 0.01f});
+    auto* taps = panel->add<Tap_Slider_Logic>();
+    engine::Ref<Tap_Slider_Logic> tap_game(taps);
+    make_button(w, panel, "TapArea", UiRect::at(0, 260, 1080, 1360), {0, 0, 0, 0.01f}, [tap_game] {
+        if (tap_game) tap_game->Clicking();
+    });
     GameObject* bar =
         make_image(w, panel, "Clicker", UiRect::at(140, 300, 800, 60), {0.2f, 0.2f, 0.25f, 0.9f});
     auto* slider = bar->add<engine::Slider>(0.0f, 100.0f, 0.0f);
     slider->interactable = false;  // filled by taps, not dragged
     make_image(w, bar, "Fill", UiRect::inset(4, 4, 4, 4), {0.9f, 0.25f, 0.2f, 1}, "", false);
-    make_label(w, panel, "TapIMG", UiRect::at(240, 900, 600, 160), "Tap! Tap! Tap!", 80);
+    GameObject* hint = make_label(w, panel, "TapIMG", UiRect::at(240, 900, 600, 160), "Tap! Tap! Tap!", 80);
+    taps->Clicker = slider;
+    taps->TapIMG = hint;
+    // The strike objects are the weapon models in the room (built before the canvas).
+    if (GameObject* weapons = game.confessWeaponParentObj.get()) {
+        if (GameObject* fists = weapons->child(0)) {
+            taps->leftHand = fists->find_child("leftHand");
+            taps->rightHand = fists->find_child("rightHand");
+        }
+        taps->weaponHit = weapons->find_child("weaponHit");
+        taps->ShockHit = weapons->find_child("ShockHit");
+        taps->HammerHit = weapons->find_child("HammerHit");
+    }
     make_label(w, panel, "ConfessTitle", UiRect::at(0, 200, 1080, 90), "Make them confess!", 56);
     build_weapon_strip(w, panel, ui);
     panel->set_active(false);
@@ -291,7 +311,7 @@ void build_interrogation_panels(engine::World& w, GameObject* canvas, ZEV_UIMana
     build_answer_bubble(w, canvas, ui);
     build_question_panel(w, canvas, ui);
     build_wrong_answer_panel(w, canvas, ui);
-    build_confession_panel(w, canvas, ui);
+    build_confession_panel(w, canvas, ui, game);
     build_not_enough_money(w, canvas, ui);
     build_approach_selection(w, canvas, ui);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/economy/money_and_upgrade_manager.hpp"
 
 namespace content::scene {
 
@@ -27,8 +28,15 @@ GameObject* build_end_panel(engine::World& w, GameObject* canvas, bool won) {
     GameObject* card = make_image(w, panel, "Card", UiRect::centered(920, 1240), kCard);
     make_label(w, card, "Title", UiRect::at(0, 50, 920, 140), won ? "Level Complete" : "Level Failed", 80);
     make_image(w, card, "MoneyIcon", UiRect::at(300, 230, 70, 70), {1, 1, 1, 1}, "coin", false);
-    make_label(w, card, won ? "playerMoneyWinPopupTXT" : "playerMoneyLosePopupTXT",
-               UiRect::at(380, 225, 300, 80), "", 52, engine::HorizontalAlign::Left);
+    GameObject* money = make_label(w, card, won ? "playerMoneyWinPopupTXT" : "playerMoneyLosePopupTXT",
+                                   UiRect::at(380, 225, 300, 80), "", 52, engine::HorizontalAlign::Left);
+    // The money account writes the balance here.
+    if (GameObject* holder = w.find("MoneyAndUpgradeManager")) {
+        if (auto* account = holder->get<MoneyAndUpgradeManager>()) {
+            (won ? account->playerMoneyWinPopupTXT : account->playerMoneyLosePopupTXT) =
+                money->get<engine::Label>();
+        }
+    }
 
     // The double-up row: seven multipliers lit one after the other.
     GameObject* row = make_group(w, card, "DoubleUpRow", UiRect::at(40, 380, 840, 120));

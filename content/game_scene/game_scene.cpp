@@ -8,13 +8,17 @@
 #include "content/game_scene/props/textures.hpp"
 #include "engine/world.hpp"
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
+#include "game/analytics/sdk_startup.hpp"
 #include "game/audio/haptic_feedback_manager.hpp"
+#include "game/audio/settings_manager.hpp"
+#include "game/audio/settings_switches.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/core/constant_keys.hpp"
 #include "game/core/data_manager.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/economy/money_and_upgrade_manager.hpp"
 #include "game/speech/text_to_speech_manager.hpp"
 
 namespace content {
@@ -42,6 +46,9 @@ void build_sound_manager(engine::World& w) {
 void build_game_scene(engine::World& w) {
     scene::ensure_game_textures(w.assets());
 
+    // The SDK start-ups come first, so analytics is up before the level-start event.
+    add_manager<Analytics_Init>(w, "Analytics_Init");
+    add_manager<SocialSdkInit>(w, "SocialSdkInit");
     // Managers first, so that each area's builder can bind what it builds.
     auto* game = add_manager<ZEV_GameManager>(w, "ZEV_GameManager");
     auto* ui = add_manager<ZEV_UIManager>(w, "ZEV_UIManager");
@@ -52,6 +59,10 @@ void build_game_scene(engine::World& w) {
     add_manager<HapticFeedbackManager>(w, "HapticFeedbackManager");
     add_manager<ConstantKeys>(w, "ConstantKeys");
     add_manager<TextToSpeechManager>(w, "TextToSpeechManager");
+    // Bound to their labels and pop-up by the canvas builder, which finds them by name.
+    add_manager<MoneyAndUpgradeManager>(w, "MoneyAndUpgradeManager");
+    add_manager<SettingManager>(w, "SettingManager");
+    add_manager<Sound_Music_Vibrate_Manager>(w, "Sound_Music_Vibrate_Manager");
 
     // The catalogue the scene is authored with; the data manager replaces it
     // with the stored copy once one exists.

@@ -106,6 +106,18 @@ public:
     engine::Routine MakeItConfessAfterTTSComplete();
     void EnableAndDisableConfessPeoplePanel(bool flag);
 
+    // --- weapons (game/confession/weapons.cpp) ---
+    void SelectWeaponForConfessPeople(int _index);
+
+    // --- verdict and progression (game/confession/verdict.cpp) ---
+    void GuiltyButtonClick();
+    void SetLevelCompleteOrNot();
+    engine::Routine OpenAndCloseWinLosePanel(bool isPlayerWin, float timeAfter);
+    void NextAndRestartBtnClick(bool isWin);
+    void NextLevelAfterMoneyCollect();
+    void RestartLevelAfterMoneyCollect();
+    void LVL_Increase();
+
     void describe_state(engine::Json& out) const override;
 
 protected:
@@ -117,4 +129,6 @@ private:
     // The camera tour is running; a second tap on the story panel is ignored.
     bool storyTourStarted_ = false;
     bool answerPending_ = false;
+    // The reward has been collected; a second press before the reload credits nothing.
+    bool rewardCollected_ = false;
 };

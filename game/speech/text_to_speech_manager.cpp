@@ -17,8 +17,8 @@ struct SpeechNoticeLink {
     std::mutex mutex;
     bool alive = true;  // false once the manager is gone
     engine::MainThreadDispatcher* dispatcher = nullptr;
-    std::atomic<bool>* ttsRunning = nullptr;                 // the registered game manager's flag
-    const engine::GameObject* ttsRunningOwner = nullptr;     // that game manager's object
+    std::atomic<bool>* ttsRunning = nullptr;              // the registered game manager's flag
+    const engine::GameObject* ttsRunningOwner = nullptr;  // that game manager's object
 };
 
 // Sits on the game manager's object and keeps the link pointed at its isTTSRunning only while
@@ -84,9 +84,8 @@ std::string LocaleName(int32_t locale) {
 
 // Characters, not bytes: a UTF-8 continuation byte is part of the character before it.
 size_t CharacterCount(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -97,8 +96,8 @@ TextToSpeechManager::DeviceUtilities* TextToSpeechManager::DeviceUtilities::Obta
 }
 
 double TextToSpeechManager::SpeechWaitBound(const std::string& text) {
-    const double bound =
-        SPEECH_WAIT_BASE_SECONDS + SPEECH_WAIT_PER_CHARACTER_SECONDS * static_cast<double>(CharacterCount(text));
+    const double bound = SPEECH_WAIT_BASE_SECONDS +
+                         SPEECH_WAIT_PER_CHARACTER_SECONDS * static_cast<double>(CharacterCount(text));
     return std::max(SPEECH_WAIT_MINIMUM_SECONDS, bound);
 }
 
@@ -134,7 +133,9 @@ void TextToSpeechManager::start() {
     invoke(&TextToSpeechManager::DelayStartTTSEngine, START_ENGINE_DELAY);
 }
 
-void TextToSpeechManager::update() { RefreshTTSRunningTarget(); }
+void TextToSpeechManager::update() {
+    RefreshTTSRunningTarget();
+}
 
 void TextToSpeechManager::on_destroy() {
     RemoveEventListener();
@@ -190,9 +191,7 @@ void TextToSpeechManager::AddEventListener() {
     };
 
     engine::SpeechListener listener;
-    listener.on_init = [queue](int status) {
-        queue([status](TextToSpeechManager& m) { m.OnInit(status); });
-    };
+    listener.on_init = [queue](int status) { queue([status](TextToSpeechManager& m) { m.OnInit(status); }); };
     listener.on_locale_changed = [queue](int status) {
         queue([status](TextToSpeechManager& m) { m.OnSetLocale(status); });
     };
@@ -218,7 +217,8 @@ void TextToSpeechManager::RemoveEventListener() {
 
 void TextToSpeechManager::CheckTTSDataActivity() {
     const bool available = textToSpeechPlugin && textToSpeechPlugin->voice_data_available();
-    const std::string line = std::string("TTS Data Activity Status: ") + (available ? "Available" : "Not Available");
+    const std::string line =
+        std::string("TTS Data Activity Status: ") + (available ? "Available" : "Not Available");
     if (ttsDataActivityStatusText) ttsDataActivityStatusText->set_text(line);
     log(TAG + line);
 }
@@ -346,7 +346,9 @@ void TextToSpeechManager::EndSpeechWaitIfUnanswered(uint64_t generation, double 
     game->isTTSRunning = true;
 }
 
-bool TextToSpeechManager::IsSpeaking() const { return textToSpeechPlugin && textToSpeechPlugin->is_speaking(); }
+bool TextToSpeechManager::IsSpeaking() const {
+    return textToSpeechPlugin && textToSpeechPlugin->is_speaking();
+}
 
 void TextToSpeechManager::Stop() {
     if (textToSpeechPlugin) textToSpeechPlugin->stop();

@@ -73,7 +73,8 @@ std::string load_espeak(EspeakEngine& engine, const std::filesystem::path& data_
     if (context) espeak_ng_ClearErrorContext(&context);
     if (status != ENS_OK) {
         engine.state = EspeakEngine::State::Failed;
-        return "espeak-ng could not load its data from " + describe_dir(data_dir) + ": " + status_message(status);
+        return "espeak-ng could not load its data from " + describe_dir(data_dir) + ": " +
+               status_message(status);
     }
     status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
     const int rate = espeak_ng_GetSampleRate();
@@ -110,7 +111,9 @@ int scaled(float factor, int normal, int low, int high) {
 EspeakSpeech::EspeakSpeech(engine::Mixer& mixer, std::filesystem::path data_dir, float volume)
     : mixer_(mixer), data_dir_(std::move(data_dir)), volume_(volume), shared_(std::make_shared<Shared>()) {}
 
-EspeakSpeech::~EspeakSpeech() { shutdown(); }
+EspeakSpeech::~EspeakSpeech() {
+    shutdown();
+}
 
 // --- main-thread side ---
 
@@ -188,7 +191,8 @@ bool EspeakSpeech::is_initialised() const {
 
 bool EspeakSpeech::voice_data_available() const {
     std::unique_lock lock(shared_->mutex);
-    shared_->engine_checked_cv.wait(lock, [this] { return !shared_->worker_running || shared_->engine_checked; });
+    shared_->engine_checked_cv.wait(lock,
+                                    [this] { return !shared_->worker_running || shared_->engine_checked; });
     return shared_->voice_data;
 }
 
@@ -218,8 +222,12 @@ bool EspeakSpeech::broadcasts_registered() const {
     return shared_->broadcasts;
 }
 
-int EspeakSpeech::subscribe(engine::SpeechListener listener) { return shared_->notices.subscribe(std::move(listener)); }
-void EspeakSpeech::unsubscribe(int token) { shared_->notices.unsubscribe(token); }
+int EspeakSpeech::subscribe(engine::SpeechListener listener) {
+    return shared_->notices.subscribe(std::move(listener));
+}
+void EspeakSpeech::unsubscribe(int token) {
+    shared_->notices.unsubscribe(token);
+}
 
 std::string EspeakSpeech::engine_error() const {
     std::lock_guard lock(shared_->mutex);
@@ -281,12 +289,18 @@ void EspeakSpeech::run_worker() {
                 s.notices.notify_init(ready ? engine::kSpeechSuccess : engine::kSpeechError);
                 break;
             }
-            case Request::Kind::SetLocale: apply_locale(r.locale); break;
-            case Request::Kind::SetPitch: pitch_ = scaled(r.value, kNormalPitch, kMinPitch, kMaxPitch); break;
+            case Request::Kind::SetLocale:
+                apply_locale(r.locale);
+                break;
+            case Request::Kind::SetPitch:
+                pitch_ = scaled(r.value, kNormalPitch, kMinPitch, kMaxPitch);
+                break;
             case Request::Kind::SetRate:
                 rate_ = scaled(r.value, espeakRATE_NORMAL, espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
                 break;
-            case Request::Kind::Speak: speak_now(r); break;
+            case Request::Kind::Speak:
+                speak_now(r);
+                break;
         }
     }
 }

@@ -92,7 +92,7 @@ private:
     struct Shared {
         engine::SpeechNotices notices;
         mutable std::mutex mutex;
-        std::condition_variable wake;                   // worker: request, playback over, stop, quit
+        std::condition_variable wake;  // worker: request, playback over, stop, quit
         mutable std::condition_variable engine_checked_cv;
         std::deque<Request> queue;
         bool worker_running = false;

@@ -58,7 +58,8 @@ TEST(EspeakGameSpeech, ALineEndsItsWaitWhenItsAudioHasPlayed) {
                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     ASSERT_TRUE(step_until(world, [&] { return has_line("OnInit status: "); })) << "no init notice";
-    if (!has_line("OnInit status: 1")) GTEST_SKIP() << "espeak-ng does not run here: " << speech.engine_error();
+    if (!has_line("OnInit status: 1"))
+        GTEST_SKIP() << "espeak-ng does not run here: " << speech.engine_error();
 
     const std::string line = "Where were you last night?";
     ASSERT_TRUE(SpeakLineIfSoundOn(line));

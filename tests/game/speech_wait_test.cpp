@@ -139,7 +139,7 @@ TEST_F(SpeechWaitTest, NoDoneNoticeEndsTheWaitAtTheBound) {
 
 TEST_F(SpeechWaitTest, AnEarlierLinesBoundDoesNotEndALaterLine) {
     build(true, true);
-    const std::string first = "Yes.";  // bound: the minimum, 4 s
+    const std::string first = "Yes.";    // bound: the minimum, 4 s
     const std::string second(100, 'a');  // bound: 15 s
     EXPECT_TRUE(SpeakLineIfSoundOn(first));
     speech().deliver_done(kId);

@@ -165,11 +165,11 @@ TEST_F(TextToSpeechManagerTest, SuccessfulInitSetsUsEnglishNormalPitchAndRate) {
     EXPECT_EQ(speech().pitches_set(), std::vector<float>{1.0f});
     EXPECT_EQ(speech().rates_set(), std::vector<float>{1.0f});
     EXPECT_EQ(log().take_new(), (std::vector<std::string>{
-                                  "[TextToSpeechDemo]: OnInit status: 1",
-                                  "[TextToSpeechDemo]: Locale: US",
-                                  "[TextToSpeechDemo]: Pitch: 1",
-                                  "[TextToSpeechDemo]: Speech Rate: 1",
-                              }));
+                                    "[TextToSpeechDemo]: OnInit status: 1",
+                                    "[TextToSpeechDemo]: Locale: US",
+                                    "[TextToSpeechDemo]: Pitch: 1",
+                                    "[TextToSpeechDemo]: Speech Rate: 1",
+                                }));
 }
 
 TEST_F(TextToSpeechManagerTest, FailedInitSetsNoVoiceButStillCountsAsInitialised) {
@@ -239,12 +239,13 @@ TEST_F(TextToSpeechManagerTest, SpeakOutSpeaksUnderTheOneUtteranceId) {
     game->isTTSRunning = true;
     EXPECT_TRUE(tts->SpeakOut("Where were you?"));
     EXPECT_TRUE(tts->SpeakOut("Who saw you?"));
-    EXPECT_EQ(speech().spoken(), (std::vector<RecordingSpeech::Utterance>{{"Where were you?", kId},
-                                                                          {"Who saw you?", kId}}));
-    EXPECT_EQ(log().take_new(), (std::vector<std::string>{
-                                  "[TextToSpeechDemo]: SpeakOut whatToSay: Where were you? utteranceId test-utteranceId",
-                                  "[TextToSpeechDemo]: SpeakOut whatToSay: Who saw you? utteranceId test-utteranceId",
-                              }));
+    EXPECT_EQ(speech().spoken(),
+              (std::vector<RecordingSpeech::Utterance>{{"Where were you?", kId}, {"Who saw you?", kId}}));
+    EXPECT_EQ(log().take_new(),
+              (std::vector<std::string>{
+                  "[TextToSpeechDemo]: SpeakOut whatToSay: Where were you? utteranceId test-utteranceId",
+                  "[TextToSpeechDemo]: SpeakOut whatToSay: Who saw you? utteranceId test-utteranceId",
+              }));
     EXPECT_EQ(text(tts->statusText), "Status: Trying to speak...");
     EXPECT_EQ(text(tts->statuss), "True");
 
@@ -268,16 +269,16 @@ TEST_F(TextToSpeechManagerTest, EachNoticeShowsAndLogsItsStatus) {
         bool setsFlag;
     };
     const Case cases[] = {
-        {"start while speaking", true, [](RecordingSpeech& s) { s.deliver_start(kId); }, "Status: speaking...",
-         "[TextToSpeechDemo]: OnStartSpeech utteranceId: test-utteranceId", false},
+        {"start while speaking", true, [](RecordingSpeech& s) { s.deliver_start(kId); },
+         "Status: speaking...", "[TextToSpeechDemo]: OnStartSpeech utteranceId: test-utteranceId", false},
         {"start with nothing speaking", false, [](RecordingSpeech& s) { s.deliver_start(kId); },
          "Status: Start Speech...", "[TextToSpeechDemo]: OnStartSpeech utteranceId: test-utteranceId", false},
         {"done", true, [](RecordingSpeech& s) { s.deliver_done(kId); }, "Status: Done Speech..._1",
          "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId", true},
         {"error", true, [](RecordingSpeech& s) { s.deliver_error(kId); }, "Status: Error Speech...",
          "[TextToSpeechDemo]: OnErrorSpeech utteranceId: test-utteranceId", true},
-        {"locale changed", false, [](RecordingSpeech& s) { s.deliver_locale_changed(3); }, "Status: Trying to speak...",
-         "[TextToSpeechDemo]: OnSetLocale status: 3", false},
+        {"locale changed", false, [](RecordingSpeech& s) { s.deliver_locale_changed(3); },
+         "Status: Trying to speak...", "[TextToSpeechDemo]: OnSetLocale status: 3", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,13 +339,14 @@ TEST_F(TextToSpeechManagerTest, WorksWithNoLabelBound) {
     EXPECT_EQ(speech().spoken().size(), 1u);
     EXPECT_TRUE(speech().locales_set().empty());
     // Only the notices and the spoken line are logged: no label line, no volume line.
-    EXPECT_EQ(tagged_log(), (std::vector<std::string>{
-                                "[TextToSpeechDemo]: TTS Data Activity Status: Available",
-                                "[TextToSpeechDemo]: OnInit status: 1",
-                                "[TextToSpeechDemo]: SpeakOut whatToSay: Where were you? utteranceId test-utteranceId",
-                                "[TextToSpeechDemo]: OnStartSpeech utteranceId: test-utteranceId",
-                                "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId",
-                            }));
+    EXPECT_EQ(tagged_log(),
+              (std::vector<std::string>{
+                  "[TextToSpeechDemo]: TTS Data Activity Status: Available",
+                  "[TextToSpeechDemo]: OnInit status: 1",
+                  "[TextToSpeechDemo]: SpeakOut whatToSay: Where were you? utteranceId test-utteranceId",
+                  "[TextToSpeechDemo]: OnStartSpeech utteranceId: test-utteranceId",
+                  "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId",
+              }));
 }
 
 TEST_F(TextToSpeechManagerTest, DoneWithNoGameManagerChangesNoFlagAndStillShowsTheStatus) {
@@ -456,8 +458,8 @@ TEST(TextToSpeechManagerBound, GrowsWithTheCharactersOfTheText) {
     };
     const Case cases[] = {
         {"", 4.0},
-        {"Yes.", 4.0},                     // the minimum
-        {std::string(20, 'a'), 5.4},       // 3 + 0.12 * 20
+        {"Yes.", 4.0},                // the minimum
+        {std::string(20, 'a'), 5.4},  // 3 + 0.12 * 20
         {std::string(100, 'a'), 15.0},
         {"\xC3\xA9t\xC3\xA9 \xC3\xA0 Paris, d\xC3\xA9j\xC3\xA0", 5.04},  // 17 characters in 22 bytes
     };
@@ -509,7 +511,8 @@ TEST_F(TextToSpeechManagerTest, ThreadedDoneNoticesWhileFramesRun) {
     EXPECT_EQ(speech().listener_count(), 0u);
     EXPECT_EQ(dispatcher().pending(), 0u);
     auto lines = tagged_log();
-    EXPECT_GE(std::count(lines.begin(), lines.end(), "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId"),
+    EXPECT_GE(std::count(lines.begin(), lines.end(),
+                         "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId"),
               50);
 }
 

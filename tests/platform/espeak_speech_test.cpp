@@ -127,8 +127,8 @@ private:
     int token_ = 0;
 };
 
-#define REQUIRE_ESPEAK()                          \
-    do {                                          \
+#define REQUIRE_ESPEAK()                           \
+    do {                                           \
         if (!ready()) GTEST_SKIP() << skip_reason; \
     } while (0)
 
@@ -160,8 +160,8 @@ TEST_F(EspeakSpeechTest, UtterancesPlayOneAfterAnother) {
     speech.speak("Nobody saw me.", "b");
     speech.speak("", "empty");
     ASSERT_TRUE(play_until_notice("done:empty"));
-    EXPECT_EQ(notices.all(), (std::vector<std::string>{"start:a", "done:a", "start:b", "done:b", "start:empty",
-                                                       "done:empty"}));
+    EXPECT_EQ(notices.all(), (std::vector<std::string>{"start:a", "done:a", "start:b", "done:b",
+                                                       "start:empty", "done:empty"}));
 }
 
 TEST_F(EspeakSpeechTest, StopSilencesTheLineAndDropsTheQueue) {
@@ -233,8 +233,8 @@ TEST_F(EspeakSpeechTest, ShutdownEndsTheWorkerAndStartEngineBringsItBack) {
 }
 
 TEST(EspeakSpeechData, AMissingDataFolderFailsInitAndEveryLine) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
-                                        ("alibi-espeak-empty-" + std::to_string(::getpid()));
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("alibi-espeak-empty-" + std::to_string(::getpid()));
     std::filesystem::create_directories(empty);
     const std::filesystem::path missing = empty / "not-there";
     for (const auto& dir : {missing, empty}) {
@@ -268,7 +268,8 @@ TEST(EspeakSpeechThreaded, LinesAndStopsWhileAnotherThreadMixes) {
     const int token = speech.subscribe(notices.listener());
     speech.initialise();
     speech.start_engine("espeak-ng");
-    if (notices.wait_first("init") != "1") GTEST_SKIP() << "espeak-ng does not run here: " << speech.engine_error();
+    if (notices.wait_first("init") != "1")
+        GTEST_SKIP() << "espeak-ng does not run here: " << speech.engine_error();
 
     std::atomic<bool> quit{false};
     std::thread audio([&] {
