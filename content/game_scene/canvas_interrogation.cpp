@@ -101,9 +101,11 @@ void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* select =
         make_text_button(w, panel, "select_BTN", UiRect::at(340, 1560, 400, 130), kButton, "Interrogate", 52);
     select->set_active(false);
-    // Once the verdict lands: the guilty button calls GuiltyButtonClick().
+    // Accuses the person in focus.
     GameObject* guilty = make_text_button(w, panel, "guilty_BTN", UiRect::at(340, 1720, 400, 140),
-                                          {0.85f, 0.2f, 0.2f, 1}, "Guilty!", 60);
+                                          {0.85f, 0.2f, 0.2f, 1}, "Guilty!", 60, [manager] {
+                                              if (manager) manager->GuiltyButtonClick();
+                                          });
     guilty->set_active(false);
     // Leaves the close view for the line-up.
     make_text_button(w, panel, "Close_BTN", UiRect::at(930, 290, 120, 120), {0.3f, 0.3f, 0.35f, 0.9f}, "X",

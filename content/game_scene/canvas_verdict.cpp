@@ -11,6 +11,7 @@
 #include "engine/world.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/economy/money_and_upgrade_manager.hpp"
+#include "game/economy/reward_effects.hpp"
 
 namespace content::scene {
 
@@ -47,23 +48,31 @@ GameObject* build_end_panel(engine::World& w, GameObject* canvas, bool won) {
                                        {0.95f, 0.75f, 0.2f, 1}, "", false);
         make_label(w, image, "Factor", UiRect::full(), factors[i], 44);
     }
-    // Once the reward effects land: a DoubleUpRewardManager on this panel, bound to the row's
-    // images, "doubleUpReward" (whose parent is the button, calling GetDoubleReward()) and
-    // "playersAdReward".
+    // The double-up runs while this panel is open; its button takes the multiple shown.
+    auto* doubler = panel->add<DoubleUpRewardManager>();
+    for (size_t i = 0; i < row->child_count(); ++i)
+        if (auto* image = row->child(i)->get<engine::Image>()) doubler->rewardAnimImgs.push_back(image);
+    engine::Ref<DoubleUpRewardManager> doubler_ref(doubler);
     GameObject* double_up =
-        make_button(w, card, "DoubleUp_BTN", UiRect::at(210, 560, 500, 160), {0.95f, 0.6f, 0.15f, 1});
-    make_label(w, double_up, "doubleUpReward", UiRect::inset(20, 10, 20, 10), "", 60);
-    make_label(w, card, "playersAdReward", UiRect::at(0, 760, 920, 100), "", 64);
+        make_button(w, card, "DoubleUp_BTN", UiRect::at(210, 560, 500, 160), {0.95f, 0.6f, 0.15f, 1},
+                    [doubler_ref] {
+                        if (doubler_ref) doubler_ref->GetDoubleReward();
+                    });
+    GameObject* offered = make_label(w, double_up, "doubleUpReward", UiRect::inset(20, 10, 20, 10), "", 60);
+    GameObject* collected = make_label(w, card, "playersAdReward", UiRect::at(0, 760, 920, 100), "", 64);
+    doubler->doubleUpReward = offered->get<engine::Label>();
+    doubler->playersAdReward = collected->get<engine::Label>();
 
-    // Once the verdict lands: NextAndRestartBtnClick(true) on the win panel, (false) on the lose panel.
+    // Collects the reward: the next level after a win, the same level again after a loss.
     make_text_button(w, card, won ? "Next_BTN" : "Restart_BTN", UiRect::at(260, 980, 400, 160), kButton,
-                     won ? "Collect" : "Collect & Retry", 52);
+                     won ? "Collect" : "Collect & Retry", 52, [won] {
+                         if (ZEV_UIManager::instance) ZEV_UIManager::instance->NextAndRestartBtnClick(won);
+                     });
     panel->set_active(false);
     return panel;
 }
 
 GameObject* build_money_collect(engine::World& w, GameObject* canvas) {
-    // Once the reward effects land: a MoneyRewardEffect here, showing the coins in order.
     GameObject* coins = make_group(w, canvas, "moneyCollectAnimObject", UiRect::full());
     for (int i = 0; i < 10; ++i) {
         GameObject* coin = make_image(w, coins, "Coin_" + std::to_string(i),
@@ -72,6 +81,9 @@ GameObject* build_money_collect(engine::World& w, GameObject* canvas) {
                                       {1, 1, 1, 1}, "coin", false);
         coin->set_active(false);
     }
+    // Counts the collected reward up in coins when the collect button shows this object.
+    auto* effect = coins->add<MoneyRewardEffect>();
+    for (size_t i = 0; i < coins->child_count(); ++i) effect->Anim_IMG_obj.push_back(coins->child(i));
     coins->set_active(false);
     return coins;
 }

@@ -4,7 +4,9 @@
 #include "engine/json.hpp"
 #include "engine/prefs/prefs_store.hpp"
 
-std::string PurchaseManager::PurchaseKey() const { return object().name() + PURCHASED_OR_NOT; }
+std::string PurchaseManager::PurchaseKey() const {
+    return object().name() + PURCHASED_OR_NOT;
+}
 
 void PurchaseManager::on_enable() {
     prefs().set_int(std::string(ALWAYS_OWNED_WEAPON) + PURCHASED_OR_NOT, 1);
@@ -22,7 +24,9 @@ void PurchaseManager::purchasedTrue() {
     SetPurchasedOrNotInUI(true);
 }
 
-bool PurchaseManager::CheckPurchaseOrNot() { return prefs().get_int(PurchaseKey()) != 0; }
+bool PurchaseManager::CheckPurchaseOrNot() {
+    return prefs().get_int(PurchaseKey()) != 0;
+}
 
 void PurchaseManager::describe_state(engine::Json& out) const {
     out["key"] = PurchaseKey();

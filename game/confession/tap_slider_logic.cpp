@@ -62,8 +62,8 @@ engine::Routine Tap_Slider_Logic::DisableTapImage() {
 }
 
 bool Tap_Slider_Logic::IsAnyAnimationIsRunningOrNot() {
-    return !(playing(leftHand, kLeftPunch) || playing(rightHand, kRightPunch) || playing(weaponHit, kWeaponHit) ||
-             playing(ShockHit, kShockHand));
+    return !(playing(leftHand, kLeftPunch) || playing(rightHand, kRightPunch) ||
+             playing(weaponHit, kWeaponHit) || playing(ShockHit, kShockHand));
 }
 
 void Tap_Slider_Logic::Clicking() {

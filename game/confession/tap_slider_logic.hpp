@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/component.hpp"
-#include "engine/json.hpp"
 #include "engine/game_object.hpp"
+#include "engine/json.hpp"
 #include "engine/routine.hpp"
 #include "engine/ui/slider.hpp"
 

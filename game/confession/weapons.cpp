@@ -53,7 +53,8 @@ void ZEV_UIManager::SelectWeaponForConfessPeople(int _index) {
 
     // No weapon change in the middle of a strike (the hammer's swing is let through).
     if (confessPeoplePanel)
-        if (auto* taps = confessPeoplePanel->get<Tap_Slider_Logic>(); taps && !taps->IsAnyAnimationIsRunningOrNot())
+        if (auto* taps = confessPeoplePanel->get<Tap_Slider_Logic>();
+            taps && !taps->IsAnyAnimationIsRunningOrNot())
             return;
 
     if (_index < 0 || !makeItConfessWeaponContent) return;
@@ -78,5 +79,6 @@ void ZEV_UIManager::SelectWeaponForConfessPeople(int _index) {
     selectedWeapon = _index;
     show_selected(*this, game, _index);
     purchase->purchasedTrue();
-    if (MoneyAndUpgradeManager::instance) MoneyAndUpgradeManager::instance->DeductMoneyInAccountAndSetUI(*price);
+    if (MoneyAndUpgradeManager::instance)
+        MoneyAndUpgradeManager::instance->DeductMoneyInAccountAndSetUI(*price);
 }

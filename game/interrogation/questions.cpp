@@ -12,6 +12,7 @@
 #include "game/audio/sound_manager.hpp"
 #include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
+#include "game/confession/tap_slider_logic.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/speech/speech_wait.hpp"
 
@@ -149,9 +150,16 @@ engine::Routine ZEV_UIManager::SetAnswerOnPeoplesBubble(bool isRandom) {
     }
 
     if (!IsSpeechWaitOver()) {
-        // The question is still being spoken: look again later, always from the interface manager.
-        if (ZEV_UIManager* ui = ZEV_UIManager::instance.get()) {
-            if (refused(ui->start_routine(ui->SetAnswerOnPeoplesBubble(isRandom))) && isRandom)
+        // Still speaking: look again later. An ordinary answer looks again from the interface
+        // manager; the truthful answer after a confession from the confession panel, so that the
+        // first copy to close the panel still drops every other copy (a copy moved to the
+        // interface manager would survive and tell the answer a second time).
+        ZEV_UIManager* ui = ZEV_UIManager::instance.get();
+        engine::Component* host = ui;
+        if (!isRandom && ui && ui->confessPeoplePanel && ui->confessPeoplePanel->active_in_hierarchy())
+            if (auto* tap_game = ui->confessPeoplePanel->get<Tap_Slider_Logic>()) host = tap_game;
+        if (ui) {
+            if (refused(host->start_routine(ui->SetAnswerOnPeoplesBubble(isRandom))) && isRandom)
                 answerPending_ = false;
         } else if (isRandom) {
             answerPending_ = false;

@@ -17,12 +17,15 @@ struct OpenGame {
     engine::MemoryPrefs prefs;
     ConfessionScene s;
     explicit OpenGame(int weapon = 0, float sound = 0.0f, uint64_t seed = 1)
-        : s(prefs, [&] {
-              ConfessionOptions o;
-              o.sound = sound;
-              o.selected_weapon = weapon;
-              return o;
-          }(), seed) {
+        : s(
+              prefs,
+              [&] {
+                  ConfessionOptions o;
+                  o.sound = sound;
+                  o.selected_weapon = weapon;
+                  return o;
+              }(),
+              seed) {
         s.open();
         s.world.step();
         s.sounds();
@@ -115,8 +118,9 @@ TEST(TapSlider, EachWeaponSwingsItsObjectAndLandsItsReactionAfterItsDelay) {
         const char* reaction;
         const char* sound;
     };
-    for (const Case& c : {Case{1, 2, 0.5f, 18, "Hit_1", "hit"}, Case{2, 3, 4.0f, 6, "Electric_Shock", "electric"},
-                          Case{3, 4, 0.5f, 18, "Hit_1", "hit"}}) {
+    for (const Case& c :
+         {Case{1, 2, 0.5f, 18, "Hit_1", "hit"}, Case{2, 3, 4.0f, 6, "Electric_Shock", "electric"},
+          Case{3, 4, 0.5f, 18, "Hit_1", "hit"}}) {
         SCOPED_TRACE(c.weapon);
         OpenGame g(c.weapon, 1.0f);
         g.s.taps->Clicking();
@@ -131,8 +135,9 @@ TEST(TapSlider, EachWeaponSwingsItsObjectAndLandsItsReactionAfterItsDelay) {
         g.s.world.step();
         EXPECT_TRUE(g.s.body->is_playing(c.reaction));
         EXPECT_EQ(g.s.haptics.performed(), std::vector<engine::HapticKind>{engine::HapticKind::HeavyImpact});
-        const std::vector<std::string> expected =
-            c.weapon == 2 ? std::vector<std::string>{"electric"} : std::vector<std::string>{"hit", "character_hit"};
+        const std::vector<std::string> expected = c.weapon == 2
+                                                      ? std::vector<std::string>{"electric"}
+                                                      : std::vector<std::string>{"hit", "character_hit"};
         EXPECT_EQ(g.s.sounds(), expected);
     }
 }
@@ -212,14 +217,17 @@ TEST(TapSlider, TheBarIsFullOnTheSixthOrSeventhTapByTheDrawsAndTheConfessionEnds
             const float before = g.bar();
             g.s.taps->Clicking();
             draws.push_back(static_cast<int>(g.bar() - before));
-            if (g.bar() == 100.0f) full_at = tap;
-            else g.s.world.step_seconds(0.5);
+            if (g.bar() == 100.0f)
+                full_at = tap;
+            else
+                g.s.world.step_seconds(0.5);
         }
         for (size_t i = 0; i + 1 < draws.size(); ++i) {
             EXPECT_GE(draws[i], 15);
             EXPECT_LE(draws[i], 19);
         }
-        const int first_six = std::accumulate(draws.begin(), draws.begin() + std::min<size_t>(6, draws.size()), 0);
+        const int first_six =
+            std::accumulate(draws.begin(), draws.begin() + std::min<size_t>(6, draws.size()), 0);
         EXPECT_EQ(full_at, first_six >= 100 ? 6 : 7);
 
         g.s.world.step_frames(120 - 1);
@@ -253,7 +261,42 @@ TEST(TapSlider, TheFirstEndThatHidesThePanelAbandonsTheOthersAndTheTruthIsToldOn
     EXPECT_TRUE(s.panel->active_self());
     size_t delivered = 0;
     for (int second = 0; second < 8; ++second) {
-        for (; delivered < s.speech.spoken().size(); ++delivered) s.speech.deliver_done(s.speech.spoken()[delivered].id);
+        for (; delivered < s.speech.spoken().size(); ++delivered)
+            s.speech.deliver_done(s.speech.spoken()[delivered].id);
+        s.world.step_seconds(1.0);
+    }
+    EXPECT_FALSE(s.panel->active_self());
+    const auto& spoken = s.speech.spoken();
+    EXPECT_EQ(std::count_if(spoken.begin(), spoken.end(),
+                            [](const auto& u) { return u.text == fixture::kTruthfulAnswer; }),
+              1);
+}
+
+TEST(TapSlider, EndRoutinesThatWaitForSpeechStayOnThePanelAndTheTruthIsToldOnce) {
+    // The confess line is still being spoken when the end routines make their first check, so
+    // each looks again later; all the copies must still go with the panel.
+    engine::MemoryPrefs prefs;
+    ConfessionOptions o;
+    o.speech_manager = true;
+    ConfessionScene s(prefs, o);
+    s.speech.deliver_init(engine::kSpeechSuccess);
+    s.world.step_seconds(1.0);
+    s.open();
+    s.world.step();
+    s.gm->isTTSRunning = false;  // a line is still playing
+    int taps_on_full_bar = 0;
+    for (int tap = 0; tap < 12 && taps_on_full_bar < 2; ++tap) {
+        if (s.bar->value() == 100.0f) ++taps_on_full_bar;
+        s.taps->Clicking();
+        s.world.step_seconds(0.5);
+    }
+    ASSERT_EQ(taps_on_full_bar, 2) << "three end routines wait on the panel";
+    s.world.step_seconds(3.0);  // every copy has looked once and is waiting again
+    s.gm->isTTSRunning = true;  // the line ends
+    size_t delivered = 0;
+    for (int second = 0; second < 8; ++second) {
+        for (; delivered < s.speech.spoken().size(); ++delivered)
+            s.speech.deliver_done(s.speech.spoken()[delivered].id);
         s.world.step_seconds(1.0);
     }
     EXPECT_FALSE(s.panel->active_self());

@@ -1,0 +1,79 @@
+// The weapon strip and the tap game of the confession as the game scene binds them.
+
+#include <gtest/gtest.h>
+
+#include "content/game_scene/game_scene.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/prefs/prefs_store.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/world.hpp"
+#include "game/audio/sound_manager.hpp"
+#include "game/confession/purchase_manager.hpp"
+#include "game/confession/tap_slider_logic.hpp"
+#include "game/core/zev_ui_manager.hpp"
+#include "game/economy/money_and_upgrade_manager.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+struct Scene {
+    engine::World world;
+    Scene() {
+        content::register_game_scene(world);
+        EXPECT_TRUE(world.load_scene_now(content::kGameSceneName));
+        world.step();
+    }
+    ~Scene() {
+        MoneyAndUpgradeManager::instance.reset();
+        Sound_Manager::instance.reset();
+    }
+    GameObject& find(const char* name) {
+        GameObject* o = world.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    bool click(const char* button) { return find(button).get<engine::Button>()->click(); }
+    void open_confession() {
+        ZEV_UIManager::instance->currentCamId = 1;
+        ZEV_UIManager::instance->EnableAndDisableConfessPeoplePanel(true);
+        world.step();
+    }
+};
+
+}  // namespace
+
+TEST(ConfessionScene, TheStripBuysWithTheBalanceAndRefusesWhatItCannotPay) {
+    Scene s;
+    s.open_confession();
+    for (const char* name :
+         {"Image_ConfessWeapon_1", "Image_ConfessWeapon_2", "Image_ConfessWeapon_3", "Image_ConfessWeapon_4"})
+        EXPECT_NE(s.find(name).get<PurchaseManager>(), nullptr) << name;
+    const int32_t start = s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY);
+    ASSERT_GT(start, 600);
+    ASSERT_LE(start, 3000) << "the last weapon is out of reach at the start";
+
+    EXPECT_TRUE(s.click("Image_ConfessWeapon_2"));
+    EXPECT_EQ(ZEV_UIManager::instance->selectedWeapon, 1);
+    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), start - 600);
+    EXPECT_TRUE(s.find("weaponHit").active_self());
+
+    EXPECT_TRUE(s.click("Image_ConfessWeapon_4"));
+    EXPECT_TRUE(s.find("notEnoughMoney").active_self());
+    EXPECT_EQ(ZEV_UIManager::instance->selectedWeapon, 1);
+}
+
+TEST(ConfessionScene, ATapOnTheAreaFillsTheBarAndSwingsAFist) {
+    Scene s;
+    s.open_confession();
+    auto* taps = s.find("confessPeoplePanel").get<Tap_Slider_Logic>();
+    ASSERT_NE(taps, nullptr);
+    ASSERT_TRUE(taps->Clicker);
+    EXPECT_TRUE(s.find("TapIMG").active_self());
+    EXPECT_TRUE(s.click("TapArea"));
+    EXPECT_GE(taps->Clicker->value(), 15.0f);
+    EXPECT_LE(taps->Clicker->value(), 19.0f);
+    EXPECT_TRUE(s.find("leftHand").get<engine::Animation>()->is_playing("Left_Punch") ||
+                s.find("rightHand").get<engine::Animation>()->is_playing("Right_Punch"));
+    EXPECT_FALSE(taps->IsAnyAnimationIsRunningOrNot());
+}
