@@ -67,12 +67,12 @@ Json point_json(Vec2 p) { return Json::array({p.x, p.y}); }
 
 }  // namespace
 
-ObjectLookup find_object(const engine::World& world, std::string_view spec) {
-    if (spec.empty()) return {nullptr, "no object named: the path is empty"};
+ObjectLookup find_object(const engine::World& world, std::string_view path_or_name) {
+    if (path_or_name.empty()) return {nullptr, "no object named: the path is empty"};
     std::vector<std::string_view> parts;
     for (size_t start = 0;;) {
-        size_t slash = spec.find('/', start);
-        parts.push_back(spec.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        size_t slash = path_or_name.find('/', start);
+        parts.push_back(path_or_name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
@@ -148,9 +148,9 @@ Json AutomationSession::handle(const Json& request) {
     Args args{request, {}};
 
     auto target = [&](GameObject*& out) -> std::optional<Json> {
-        auto spec = args.string("target");
-        if (!spec) return error_reply(args.error);
-        ObjectLookup found = find_object(world_, *spec);
+        auto wanted = args.string("target");
+        if (!wanted) return error_reply(args.error);
+        ObjectLookup found = find_object(world_, *wanted);
         if (!found.object) return error_reply(found.error);
         out = found.object;
         return std::nullopt;

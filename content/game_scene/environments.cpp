@@ -34,7 +34,7 @@
 #include "game/core/zev_game_manager.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/scanner_handler.hpp"
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 namespace content::scene {
 

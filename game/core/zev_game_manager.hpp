@@ -70,7 +70,7 @@ public:
     // Index of the one active camera spot, or -1.
     int ActiveCameraSpot() const;
 
-    // --- scanning (game/investigation/suspect_collection.cpp) ---
+    // --- scanning (game/investigation/scanning_phase.cpp) ---
     void GenerateParticleAndPlayOnce(engine::GameObject* GenerateObject, const std::string& nameToSet,
                                      engine::GameObject* parentObject, engine::Vec3 localPos, engine::Vec3 localScl,
                                      float destroyTime);

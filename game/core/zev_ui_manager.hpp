@@ -62,7 +62,7 @@ public:
     void ClickRightBTN();
     void CheckLeftRightButton(bool isRight);
 
-    // --- scanning and the congratulation panel (game/investigation/suspect_collection.cpp) ---
+    // --- scanning and the congratulation panel (game/investigation/scanning_phase.cpp) ---
     void EnableAndDisableSuspectCollectPanel(bool flag);
     void EnableSuspectInstruction(bool flag);
     bool CheckSuspectPanelTrueOrFalse();

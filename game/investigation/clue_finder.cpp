@@ -3,7 +3,7 @@
 #include "engine/game_object.hpp"
 #include "engine/particles/particle_system.hpp"
 #include "engine/physics/collider.hpp"
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 void ClueFinder::on_trigger_enter(engine::Collider& other) {
     engine::GameObject& suspectObject = other.object();

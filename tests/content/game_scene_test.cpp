@@ -39,7 +39,7 @@
 #include "game/investigation/auto_type.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/scanner_handler.hpp"
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 namespace {
 

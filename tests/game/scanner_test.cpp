@@ -12,7 +12,7 @@
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/scanner_handler.hpp"
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 using engine::GameObject;
 using engine::PointerPhase;

@@ -26,7 +26,7 @@
 #include "game/fixture/interrogation_room.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/scanner_handler.hpp"
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 using engine::GameObject;
 using engine::HapticKind;

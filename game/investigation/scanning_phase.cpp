@@ -17,7 +17,7 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 namespace {
 

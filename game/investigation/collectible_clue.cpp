@@ -1,4 +1,4 @@
-#include "game/investigation/suspect_collect_manager.hpp"
+#include "game/investigation/collectible_clue.hpp"
 
 #include "engine/game_object.hpp"
 #include "engine/tween/tweens.hpp"

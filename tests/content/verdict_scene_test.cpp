@@ -1,0 +1,107 @@
+// The accusation, the end panels, the double-up and the coins as the game scene binds them.
+
+#include <gtest/gtest.h>
+
+#include "content/game_scene/game_scene.hpp"
+#include "engine/prefs/prefs_store.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/world.hpp"
+#include "game/audio/sound_manager.hpp"
+#include "game/core/zev_game_manager.hpp"
+#include "game/core/zev_ui_manager.hpp"
+#include "game/economy/money_and_upgrade_manager.hpp"
+#include "game/economy/reward_effects.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+struct Scene {
+    engine::World world;
+    Scene() {
+        content::register_game_scene(world);
+        EXPECT_TRUE(world.load_scene_now(content::kGameSceneName));
+        world.step();
+    }
+    ~Scene() {
+        MoneyAndUpgradeManager::instance.reset();
+        Sound_Manager::instance.reset();
+    }
+    GameObject& find(const char* name) {
+        GameObject* o = world.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    bool click(const char* button) { return find(button).get<engine::Button>()->click(); }
+    // The person of the current level whose guilty flag matches `guilty`, 1-based; 0 if none.
+    static int person(bool guilty) {
+        const LevelInfo* level = ZEV_GameManager::instance->CurrentLevel();
+        if (!level) return 0;
+        for (size_t i = 0; i < level->peoplesQuestion.size() && i < 3; ++i)
+            if (level->peoplesQuestion[i].dornavel == guilty) return static_cast<int>(i) + 1;
+        return 0;
+    }
+    // The close view of `suspect` with the guilty button, as after the last interrogation.
+    void accuse(int suspect) {
+        // The accusation happens in the interrogation room, where the bars are.
+        for (GameObject* o = ZEV_GameManager::instance->jailParent.get(); o; o = o->parent())
+            if (!o->active_self()) o->set_active(true);
+        ZEV_UIManager::instance->currentCamId = suspect;
+        ZEV_UIManager::instance->camFocusPanel->set_active(true);
+        ZEV_UIManager::instance->guilty_BTN->set_active(true);
+        EXPECT_TRUE(click("guilty_BTN"));
+        world.step_seconds(1.6);
+    }
+};
+
+}  // namespace
+
+TEST(VerdictScene, AWinPaysTheTakenMultipleOnceAndLoadsTheNextLevel) {
+    Scene s;
+    const int guilty = Scene::person(true);
+    ASSERT_NE(guilty, 0) << "the first level has a guilty person";
+    s.accuse(guilty);
+    const float bars_z[] = {96.5f, 0.0f, -98.0f};
+    EXPECT_FLOAT_EQ(ZEV_GameManager::instance->jailParent->transform().position.z, bars_z[guilty - 1]);
+    EXPECT_FLOAT_EQ(ZEV_GameManager::instance->jailParent->child(0)->transform().position.y, 0.0f)
+        << "the bars have dropped";
+    GameObject& panel = s.find("levelComplete");
+    ASSERT_TRUE(panel.active_self());
+    ASSERT_NE(panel.get<DoubleUpRewardManager>(), nullptr);
+    EXPECT_EQ(panel.get<DoubleUpRewardManager>()->rewardAnimImgs.size(), 7u);
+
+    const int32_t reward = ZEV_UIManager::instance->playersRewardAfterLevelCompleteOrFail;
+    s.world.step_seconds(0.3);
+    const std::string offered = panel.get<DoubleUpRewardManager>()->doubleUpReward->text();
+    EXPECT_EQ(offered, std::to_string(reward * 2));
+    EXPECT_TRUE(s.click("DoubleUp_BTN"));
+    const int32_t taken = ZEV_UIManager::instance->playersRewardAfterLevelCompleteOrFail;
+    EXPECT_EQ(std::to_string(taken), offered);
+
+    const int32_t before = s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY);
+    const uint64_t loads = s.world.scene_loads();
+    EXPECT_TRUE(s.click("Next_BTN"));
+    EXPECT_TRUE(s.click("Next_BTN"));
+    EXPECT_TRUE(s.find("moneyCollectAnimObject").active_self());
+    s.world.step_seconds(2.0);  // the coins have all been shown
+    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + taken);
+    s.world.step_seconds(0.6);
+    EXPECT_EQ(s.world.scene_loads(), loads + 1);
+    EXPECT_EQ(s.world.prefs().get_int("_DISPLAY_LEVEL_NUMBER"), 1);
+}
+
+TEST(VerdictScene, ALossPaysTheRewardAndReplaysTheSameLevel) {
+    Scene s;
+    const int innocent = Scene::person(false);
+    ASSERT_NE(innocent, 0);
+    const int32_t environment = s.world.prefs().get_int("EnvironmentObject");
+    s.accuse(innocent);
+    ASSERT_TRUE(s.find("levelFail").active_self());
+    const int32_t reward = ZEV_UIManager::instance->playersRewardAfterLevelCompleteOrFail;
+    const int32_t before = s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY);
+    EXPECT_TRUE(s.click("Restart_BTN"));
+    s.world.step_seconds(2.6);
+    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + reward);
+    EXPECT_EQ(s.world.prefs().get_int("EnvironmentObject"), environment);
+    EXPECT_EQ(s.world.prefs().get_int("_DISPLAY_LEVEL_NUMBER"), 0);
+}
