@@ -143,7 +143,7 @@ const char* detector_name(int state) {
 }
 
 // Asks every question of the seated person until the interrogation ends.
-bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm) {
+bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm, int& lies) {
     GameObject* question_label = ui->question_BTN ? ui->question_BTN->child(0) : nullptr;
     GameObject* answer_label = child_path(ui->answerBubbleOfPeoplePanel.get(), {0, 0, 0});
     for (int asked = 0; asked < 20; ++asked) {
@@ -165,6 +165,7 @@ bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm) {
             return false;
         }
         bot.say("detector: " + std::string(detector_name(gm->DetectorState())));
+        if (gm->DetectorState() == 2) ++lies;
         if (shown(ui->wrongAnsPanel)) {
             GameObject* go = ui->letThemGo_BTN.get();
             bot.say("the investigator: \"" + label_text(go ? go->child(0) : nullptr) + "\" (let go)");
@@ -192,7 +193,8 @@ std::string marks_line(const ZEV_GameManager& gm, int person) {
 }
 
 // From "Tap To Start" through all three interrogations to the clipboard.
-bool play_interrogation(Bot& bot) {
+// `lies` counts the red lights the bot saw for each person.
+bool play_interrogation(Bot& bot, std::vector<int>& lies) {
     ZEV_UIManager* ui = ZEV_UIManager::instance.get();
     ZEV_GameManager* gm = ZEV_GameManager::instance.get();
     if (!ui || !gm) return false;
@@ -218,7 +220,9 @@ bool play_interrogation(Bot& bot) {
             return false;
         }
         bot.tap(ui->tapToPanel.get());
-        if (!question_person(bot, ui, gm)) return false;
+        const size_t person = static_cast<size_t>(ui->currentCamId - 1);
+        if (lies.size() <= person) lies.resize(person + 1, 0);
+        if (!question_person(bot, ui, gm, lies[person])) return false;
         bot.say("\"" + label_text(child_path(ui->congratulationPanel.get(), {1, 0, 0, 0})) + "\" marks:" +
                 marks_line(*gm, ui->currentCamId - 1));
         bot.tap(child_path(ui->congratulationPanel.get(), {1, 0, 1}));
@@ -236,26 +240,72 @@ bool play_interrogation(Bot& bot) {
     return true;
 }
 
+// Accuses the person the detector caught lying most often (the first of equals): a
+// player's reading of what was seen, never the catalogue's guilty flag.
+// Returns 1 for a win, 0 for a loss, -1 when the verdict never came.
+int play_verdict(Bot& bot, const std::vector<int>& lies) {
+    ZEV_UIManager* ui = ZEV_UIManager::instance.get();
+    ZEV_GameManager* gm = ZEV_GameManager::instance.get();
+    if (!ui || !gm) return -1;
+    size_t accused = 0;
+    for (size_t i = 1; i < lies.size() && i < gm->investigationPeople.size(); ++i)
+        if (lies[i] > lies[accused]) accused = i;
+    // The clipboard is open on person 1; the arrows move the close view.
+    for (size_t i = 0; i < accused; ++i) {
+        bot.tap(ui->right_BTN.get());
+        bot.wait(0.6);
+    }
+    bot.say("accusing person " + std::to_string(accused + 1) + " (" +
+            std::to_string(accused < lies.size() ? lies[accused] : 0) + " lies seen)");
+    if (!bot.tap(ui->guilty_BTN.get())) {
+        bot.say("the guilty button cannot be tapped");
+        return -1;
+    }
+    if (!bot.wait_until([&] { return shown(ui->levelComplete) || shown(ui->levelFail); }, 5.0)) {
+        bot.say("no verdict came");
+        return -1;
+    }
+    const bool won = shown(ui->levelComplete);
+    bot.say(std::string(won ? "verdict: guilty, level won" : "verdict: innocent, level lost") + "; reward " +
+            std::to_string(ui->playersRewardAfterLevelCompleteOrFail));
+    GameObject* panel = won ? ui->levelComplete.get() : ui->levelFail.get();
+    GameObject* button = panel ? bot.world().find(won ? "Next_BTN" : "Restart_BTN") : nullptr;
+    if (!bot.tap(button)) {
+        bot.say("the collect button cannot be tapped");
+        return -1;
+    }
+    bot.say("collected; balance " + std::to_string(bot.world().prefs().get_int("playerMoneyValue")));
+    const uint64_t loads = bot.world().scene_loads();
+    if (!bot.wait_until([&] { return bot.world().scene_loads() > loads; }, 5.0)) {
+        bot.say("the next level never loaded");
+        return -1;
+    }
+    return won ? 1 : 0;
+}
+
 }  // namespace
 
 AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out) {
     Bot bot(world, out);
     AutoplayResult result;
-    if (play_investigation(bot)) {
-        result.reached_interrogation = true;
-        if (play_interrogation(bot)) {
-            result.levels_played = 1;
-            bot.say(levels > 1 ? "the verdict is not built yet: the bot stops after this level"
-                               : "the verdict is not built yet: the bot stops here");
-        } else {
-            result.stuck = true;
-        }
-    } else {
-        result.stuck = true;
-    }
     std::map<std::string, int> counts;
-    for (auto& e : world.journal().take()) ++counts[e["kind"].get<std::string>()];
-    out << "summary: " << result.levels_played << " level(s) played to the clipboard in " << world.time()
+    for (int level = 0; level < levels; ++level) {
+        std::vector<int> lies;
+        int verdict = -1;
+        if (play_investigation(bot)) {
+            result.reached_interrogation = true;
+            if (play_interrogation(bot, lies)) verdict = play_verdict(bot, lies);
+        }
+        for (auto& e : world.journal().take()) ++counts[e["kind"].get<std::string>()];
+        if (verdict < 0) {
+            result.stuck = true;
+            break;
+        }
+        ++result.levels_played;
+        (verdict == 1 ? result.won : result.lost) += 1;
+    }
+    out << "summary: " << result.levels_played << " level(s) played, " << result.won << " won, " << result.lost
+        << " lost, balance " << world.prefs().get_int("playerMoneyValue") << ", in " << world.time()
         << " s of game time (" << world.frame_count() << " frames)";
     for (auto& [kind, n] : counts) out << ", " << n << " " << kind << " event(s)";
     out << '\n';

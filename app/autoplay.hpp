@@ -12,6 +12,8 @@ namespace app {
 
 struct AutoplayResult {
     int levels_played = 0;
+    int won = 0;
+    int lost = 0;
     bool reached_interrogation = false;
     bool stuck = false;  // a step the bot waited for never came
 };
