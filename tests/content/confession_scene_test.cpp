@@ -13,27 +13,13 @@
 #include "game/core/zev_ui_manager.hpp"
 #include "game/economy/money_and_upgrade_manager.hpp"
 
+#include "fixture/loaded_game_scene.hpp"
+
 namespace {
 
 using engine::GameObject;
 
-struct Scene {
-    engine::World world;
-    Scene() {
-        content::register_game_scene(world);
-        EXPECT_TRUE(world.load_scene_now(content::kGameSceneName));
-        world.step();
-    }
-    ~Scene() {
-        MoneyAndUpgradeManager::instance.reset();
-        Sound_Manager::instance.reset();
-    }
-    GameObject& find(const char* name) {
-        GameObject* o = world.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
-    }
-    bool click(const char* button) { return find(button).get<engine::Button>()->click(); }
+struct Scene : fixture::LoadedGameScene {
     void open_confession() {
         ZEV_UIManager::instance->currentCamId = 1;
         ZEV_UIManager::instance->EnableAndDisableConfessPeoplePanel(true);

@@ -12,27 +12,13 @@
 #include "game/economy/money_and_upgrade_manager.hpp"
 #include "game/economy/reward_effects.hpp"
 
+#include "fixture/loaded_game_scene.hpp"
+
 namespace {
 
 using engine::GameObject;
 
-struct Scene {
-    engine::World world;
-    Scene() {
-        content::register_game_scene(world);
-        EXPECT_TRUE(world.load_scene_now(content::kGameSceneName));
-        world.step();
-    }
-    ~Scene() {
-        MoneyAndUpgradeManager::instance.reset();
-        Sound_Manager::instance.reset();
-    }
-    GameObject& find(const char* name) {
-        GameObject* o = world.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
-    }
-    bool click(const char* button) { return find(button).get<engine::Button>()->click(); }
+struct Scene : fixture::LoadedGameScene {
     // The person of the current level whose guilty flag matches `guilty`, 1-based; 0 if none.
     static int person(bool guilty) {
         const LevelInfo* level = ZEV_GameManager::instance->CurrentLevel();
