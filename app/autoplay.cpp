@@ -26,7 +26,7 @@ using engine::GameObject;
 
 class Bot {
 public:
-    Bot(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
+    Bot(engine::World& world, std::ostream& out, bool quiet) : world_(world), out_(out), quiet_(quiet) {}
 
     // Steps until `done` holds, for at most `seconds` of game time.
     bool wait_until(const std::function<bool()>& done, double seconds) {
@@ -49,6 +49,7 @@ public:
     }
 
     void say(const std::string& line) {
+        if (quiet_) return;
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "[%7.2fs] ", world_.time());
         out_ << stamp << line << '\n';
@@ -59,6 +60,7 @@ public:
 private:
     engine::World& world_;
     std::ostream& out_;
+    bool quiet_;
 };
 
 bool shown(const engine::Ref<GameObject>& o) { return o && o->active_in_hierarchy(); }
@@ -285,8 +287,8 @@ int play_verdict(Bot& bot, const std::vector<int>& lies) {
 
 }  // namespace
 
-AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out) {
-    Bot bot(world, out);
+AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out, bool quiet) {
+    Bot bot(world, out, quiet);
     AutoplayResult result;
     std::map<std::string, int> counts;
     for (int level = 0; level < levels; ++level) {

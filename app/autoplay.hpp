@@ -19,7 +19,7 @@ struct AutoplayResult {
 };
 
 // Plays up to `levels` levels of the loaded game scene, writing a readable
-// account to `out`.
-AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out);
+// account to `out` (only the closing summary when `quiet`).
+AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out, bool quiet = false);
 
 }  // namespace app

@@ -100,7 +100,7 @@ int run_headless_automation(const Options& options) {
 
 int run_headless_autoplay(const Options& options) {
     HeadlessGame game(options);
-    AutoplayResult result = run_autoplay(game.world(), options.levels, std::cout);
+    AutoplayResult result = run_autoplay(game.world(), options.levels, std::cout, options.quiet);
     return result.stuck ? 1 : 0;
 }
 

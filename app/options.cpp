@@ -20,6 +20,7 @@ std::string usage_text() {
            "  --headless --automation   drive the game with JSON lines on standard input\n"
            "  --automation              the same, driving the game in its window\n"
            "  --headless --autoplay     let a bot play (--levels N, default 1) and print what happens\n"
+           "                            (--quiet: only the summary)\n"
            "  --validate-content [FILE] check a level catalogue and print every problem\n"
            "  --data-dir DIR            keep saved progress, analytics and the log in DIR\n"
            "  --seed N                  seed the random generator (default 1)\n"
@@ -53,6 +54,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         } else if (a == "--validate-content") {
             validate = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.content_file = args[++i];
+        } else if (a == "--quiet") {
+            o.quiet = true;
         } else if (a == "--levels") {
             auto v = value("--levels");
             if (!v || !parse_number(*v, o.levels) || o.levels < 1)
@@ -86,6 +89,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (int(automation) + int(autoplay) + int(validate) > 1)
         return fail("choose one of --automation, --autoplay and --validate-content");
     if (levels_given && !autoplay) return fail("--levels only goes with --autoplay");
+    if (o.quiet && !autoplay) return fail("--quiet only goes with --autoplay");
     if (automation) {
         o.mode = Mode::Automation;
     } else if (autoplay) {

@@ -18,6 +18,7 @@ struct Options {
     Mode mode = Mode::Window;
     bool headless = false;
     int levels = 1;
+    bool quiet = false;  // autoplay prints only its summary
     std::optional<std::string> data_dir;
     std::optional<std::string> content_file;
     uint64_t seed = 1;

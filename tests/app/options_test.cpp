@@ -30,6 +30,7 @@ TEST(Options, ModesAndValues) {
     EXPECT_EQ(p.options.data_dir, "/tmp/x");
     EXPECT_EQ(p.options.seed, 42u);
     EXPECT_EQ(parse_options({"--validate-content", "f.json"}).options.content_file, "f.json");
+    EXPECT_TRUE(parse_options({"--headless", "--autoplay", "--quiet"}).options.quiet);
 }
 
 TEST(Options, MistakesAreRefusedWithAReason) {
@@ -45,6 +46,7 @@ TEST(Options, MistakesAreRefusedWithAReason) {
         {"--seed", "12abc"},
         {"--data-dir"},
         {"--headless", "--automation", "--autoplay"},
+        {"--headless", "--automation", "--quiet"},
     };
     for (const auto& args : bad) EXPECT_NE(parse_options(args).error, "") << testing::PrintToString(args);
 }
