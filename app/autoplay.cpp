@@ -65,11 +65,6 @@ private:
 
 bool shown(const engine::Ref<GameObject>& o) { return o && o->active_in_hierarchy(); }
 
-GameObject* child_path(GameObject* o, std::initializer_list<size_t> path) {
-    for (size_t i : path) o = o ? o->child(i) : nullptr;
-    return o;
-}
-
 std::string label_text(GameObject* o) {
     auto* label = o ? o->get<engine::Label>() : nullptr;
     return label ? label->text() : std::string();
@@ -93,7 +88,7 @@ bool play_investigation(Bot& bot) {
     }
     bot.world().step();  // the level starts before its first frame's updates
     bot.say(label_text(ui->LVL_NO_TXT ? &ui->LVL_NO_TXT->object() : nullptr));
-    GameObject* story_label = child_path(ui->storyTellingPNL.get(), {0, 0, 0, 0});
+    GameObject* story_label = engine::child_at(ui->storyTellingPNL.get(), {0, 0, 0, 0});
     // Let the typewriter finish the story line before reading it.
     bot.wait(3.0);
     bot.say("story: \"" + label_text(story_label) + "\"");
@@ -126,9 +121,9 @@ bool play_investigation(Bot& bot) {
         return false;
     }
     GameObject* congrats = ui->congratulationPanel.get();
-    bot.say("\"" + label_text(child_path(congrats, {1, 0, 0, 0})) + "\"");
+    bot.say("\"" + label_text(engine::child_at(congrats, {1, 0, 0, 0})) + "\"");
     bot.wait(1.0);
-    if (!bot.tap(child_path(congrats, {1, 0, 1}))) {
+    if (!bot.tap(engine::child_at(congrats, {1, 0, 1}))) {
         bot.say("the continue button cannot be tapped");
         return false;
     }
@@ -136,7 +131,7 @@ bool play_investigation(Bot& bot) {
         bot.say("the interrogation room never opened");
         return false;
     }
-    bot.say("in the interrogation room: \"" + label_text(child_path(ui->tapToPanel.get(), {0, 0, 0})) + "\"");
+    bot.say("in the interrogation room: \"" + label_text(engine::child_at(ui->tapToPanel.get(), {0, 0, 0})) + "\"");
     return true;
 }
 
@@ -147,7 +142,7 @@ const char* detector_name(int state) {
 // Asks every question of the seated person until the interrogation ends.
 bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm, int& lies) {
     GameObject* question_label = ui->question_BTN ? ui->question_BTN->child(0) : nullptr;
-    GameObject* answer_label = child_path(ui->answerBubbleOfPeoplePanel.get(), {0, 0, 0});
+    GameObject* answer_label = engine::child_at(ui->answerBubbleOfPeoplePanel.get(), {0, 0, 0});
     for (int asked = 0; asked < 20; ++asked) {
         if (!bot.wait_until([&] { return shown(ui->investigationQuestionPanel) || shown(ui->congratulationPanel); },
                             10.0)) {
@@ -225,9 +220,9 @@ bool play_interrogation(Bot& bot, std::vector<int>& lies) {
         const size_t person = static_cast<size_t>(ui->currentCamId - 1);
         if (lies.size() <= person) lies.resize(person + 1, 0);
         if (!question_person(bot, ui, gm, lies[person])) return false;
-        bot.say("\"" + label_text(child_path(ui->congratulationPanel.get(), {1, 0, 0, 0})) + "\" marks:" +
+        bot.say("\"" + label_text(engine::child_at(ui->congratulationPanel.get(), {1, 0, 0, 0})) + "\" marks:" +
                 marks_line(*gm, ui->currentCamId - 1));
-        bot.tap(child_path(ui->congratulationPanel.get(), {1, 0, 1}));
+        bot.tap(engine::child_at(ui->congratulationPanel.get(), {1, 0, 1}));
         bot.wait(1.5);  // back in the line-up, the camera settles
     }
     if (!gm->IsAllPeoplesInvestigationIsDoneOrNot()) return false;

@@ -3,6 +3,7 @@
 // components. The world owns every object; game code holds Refs or plain
 // pointers that it does not keep across frames.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,5 +137,16 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
 };
+
+// Null-safe walks down by child position, for the fixed layouts content
+// relies on: child_at(panel, {1, 0, 0}) is panel/#1/#0/#0, or nullptr when
+// any step is missing.
+inline GameObject* child_at(GameObject* object, size_t index) {
+    return object ? object->child(index) : nullptr;
+}
+inline GameObject* child_at(GameObject* object, std::initializer_list<size_t> path) {
+    for (size_t index : path) object = child_at(object, index);
+    return object;
+}
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 
 namespace {
 
+using engine::child_at;
+
 // Between the checks for the end of the answer's speech, and from the closed bubble to the verdict.
 constexpr double kAnswerCompleteInterval = 1.0;
 
@@ -63,10 +65,6 @@ constexpr std::array<InvestigatorLines, 5> kInvestigatorLines{{
     {"Stop joking and answer my question", "Nice, I like it. You can go."},
     {"Don't mess with me, You are lying !", "Okay, You can leave!!"},
 }};
-
-engine::GameObject* child_at(engine::GameObject* object, size_t index) {
-    return object ? object->child(index) : nullptr;
-}
 
 void set_button_label(const engine::Ref<engine::GameObject>& button, const char* text) {
     engine::GameObject* labelObject = child_at(button.get(), 0);

@@ -17,14 +17,12 @@
 
 namespace {
 
+using engine::child_at;
+
 constexpr int kLineUpView = 4;
 constexpr int kChairView = 5;
 constexpr double kApproachHideDelay = 0.3;
 constexpr double kApproachQuestioningDelay = 1.0;
-
-engine::GameObject* child_at(engine::GameObject* object, size_t index) {
-    return object ? object->child(index) : nullptr;
-}
 
 void show(const engine::Ref<engine::GameObject>& object, bool flag) {
     if (object) object->set_active(flag);

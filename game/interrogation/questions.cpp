@@ -18,14 +18,12 @@
 
 namespace {
 
+using engine::child_at;
+
 // Between the checks for the end of the question's speech.
 constexpr double kAnswerCheckInterval = 2.0;
 constexpr int kThinkingFace = 7;
 constexpr int kFearfulFace = 4;
-
-engine::GameObject* child_at(engine::GameObject* object, size_t index) {
-    return object ? object->child(index) : nullptr;
-}
 
 engine::Label* label_of(engine::GameObject* object) {
     return object ? object->get<engine::Label>() : nullptr;

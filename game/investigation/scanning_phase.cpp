@@ -21,15 +21,13 @@
 
 namespace {
 
+using engine::child_at;
+
 // Layer 6 holds the scanner; the tap ray looks through it.
 constexpr int kScannerLayer = 6;
 constexpr double kTapEffectLife = 2.0;
 constexpr float kConfettiLife = 2.0f;
 constexpr float kConfettiScale = 30.0f;
-
-engine::GameObject* child_at(engine::GameObject* object, size_t index) {
-    return object ? object->child(index) : nullptr;
-}
 
 bool shown(const engine::Ref<engine::GameObject>& panel) {
     return panel && panel->active_in_hierarchy();

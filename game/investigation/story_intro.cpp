@@ -14,6 +14,8 @@
 
 namespace {
 
+using engine::child_at;
+
 // One line per crime-scene environment, shown exactly as written.
 const char* const kStoryLines[] = {
     "\u2022 Look, the murder happened there!! ",
@@ -26,10 +28,6 @@ const char* const kStoryLines[] = {
 constexpr int kFirstIntroView[] = {6, 8, 10, 12};
 
 constexpr int kEnvironmentCount = static_cast<int>(std::size(kStoryLines));
-
-engine::GameObject* child_at(engine::GameObject* object, size_t index) {
-    return object ? object->child(index) : nullptr;
-}
 
 void click_sound() {
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
