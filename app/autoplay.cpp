@@ -1,6 +1,8 @@
 #include "app/autoplay.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -13,6 +15,8 @@
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/confession/purchase_manager.hpp"
+#include "game/confession/tap_slider_logic.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -139,40 +143,142 @@ const char* detector_name(int state) {
     return state == 1 ? "green (truth)" : state == 2 ? "red (lie)" : "neutral";
 }
 
+// What the bot has seen and heard of one person: the red lights, and the
+// answers it can trust (a green light, or the answer forced by a confession).
+struct Reading {
+    int lies = 0;
+    int truths = 0;
+    // Trailing-off marks ("...") in the trusted answers: an admission dragged out
+    // of someone, where an innocent gives a plain alibi.
+    int hesitations = 0;
+};
+
+int count_hesitations(const std::string& text) {
+    int n = 0;
+    for (size_t at = text.find("..."); at != std::string::npos; at = text.find("...", at + 3)) ++n;
+    return n;
+}
+
+void heard_truth(Reading& reading, const std::string& answer) {
+    ++reading.truths;
+    reading.hesitations += count_hesitations(answer);
+}
+
+constexpr std::array<const char*, 4> kWeaponNames = {"fists", "hand-held weapon", "electric shock", "hammer"};
+
+const char* weapon_name(size_t index) { return index < kWeaponNames.size() ? kWeaponNames[index] : "weapon"; }
+
+// Picks the weapon for a confession as a player would: the next weapon when the
+// balance is above its price (buying it), else the strongest one owned.
+void choose_weapon(Bot& bot, ZEV_UIManager* ui) {
+    GameObject* strip = ui->makeItConfessWeaponContent.get();
+    if (!strip) return;
+    size_t best_owned = 0;
+    GameObject* to_buy = nullptr;
+    size_t buy_index = 0;
+    int price = 0;
+    const int balance = bot.world().prefs().get_int("playerMoneyValue");
+    for (size_t i = 0; i < strip->child_count(); ++i) {
+        GameObject* button = strip->child(i);
+        auto* shop = button ? button->get<PurchaseManager>() : nullptr;
+        if (!shop) continue;
+        if (shop->CheckPurchaseOrNot()) {
+            best_owned = i;
+            continue;
+        }
+        if (to_buy) continue;
+        const std::string text = label_text(button->find_child("TMP_Price"));
+        const int asked = std::atoi(text.c_str());
+        if (asked > 0 && balance > asked) {
+            to_buy = button;
+            buy_index = i;
+            price = asked;
+        }
+    }
+    if (to_buy && buy_index > best_owned) {
+        bot.tap(to_buy);
+        bot.say("weapon: bought the " + std::string(weapon_name(buy_index)) + " for " + std::to_string(price) +
+                "; balance " + std::to_string(bot.world().prefs().get_int("playerMoneyValue")));
+        return;
+    }
+    if (ui->selectedWeapon != static_cast<int32_t>(best_owned)) bot.tap(strip->child(best_owned));
+    bot.say("weapon: the " + std::string(weapon_name(static_cast<size_t>(ui->selectedWeapon))));
+}
+
+// From the confess choice to the forced answer: picks a weapon, taps the bar full.
+bool force_confession(Bot& bot, ZEV_UIManager* ui, Reading& reading) {
+    GameObject* confess = ui->makeItConfess_BTN.get();
+    bot.say("the investigator: \"" + label_text(confess ? confess->child(0) : nullptr) + "\" (make them confess)");
+    bot.tap(confess);
+    if (!bot.wait_until([&] { return shown(ui->confessPeoplePanel); }, 60.0)) {
+        bot.say("the confession never began");
+        return false;
+    }
+    choose_weapon(bot, ui);
+    GameObject* tap_area = ui->confessPeoplePanel->find_child("TapArea");
+    auto* tap_game = ui->confessPeoplePanel->get<Tap_Slider_Logic>();
+    auto bar = [&] { return tap_game && tap_game->Clicker ? tap_game->Clicker->value() : 0.0f; };
+    int blows = 0;
+    // A tap lands only once the last strike has finished; tapping a little
+    // faster than that costs nothing.
+    if (!bot.wait_until(
+            [&] {
+                if (!shown(ui->confessPeoplePanel)) return true;
+                if (bot.world().frame_count() % 12 == 0) {
+                    const float before = bar();
+                    if (bot.tap(tap_area) && bar() > before) ++blows;
+                }
+                return !shown(ui->confessPeoplePanel);
+            },
+            60.0)) {
+        bot.say("the confession never ended");
+        return false;
+    }
+    if (!bot.wait_until([&] { return shown(ui->answerBubbleOfPeoplePanel); }, 60.0)) {
+        bot.say("no confession came");
+        return false;
+    }
+    const std::string answer = label_text(engine::child_at(ui->answerBubbleOfPeoplePanel.get(), {0, 0, 0}));
+    bot.say("confessed after " + std::to_string(blows) + " blows: \"" + answer + "\"");
+    heard_truth(reading, answer);
+    return true;
+}
+
 // Asks every question of the seated person until the interrogation ends.
-bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm, int& lies) {
+bool question_person(Bot& bot, ZEV_UIManager* ui, ZEV_GameManager* gm, Reading& reading) {
     GameObject* question_label = ui->question_BTN ? ui->question_BTN->child(0) : nullptr;
     GameObject* answer_label = engine::child_at(ui->answerBubbleOfPeoplePanel.get(), {0, 0, 0});
     for (int asked = 0; asked < 20; ++asked) {
-        if (!bot.wait_until([&] { return shown(ui->investigationQuestionPanel) || shown(ui->congratulationPanel); },
-                            10.0)) {
+        if (!bot.wait_until(
+                [&] {
+                    return shown(ui->investigationQuestionPanel) || shown(ui->congratulationPanel) ||
+                           shown(ui->tapToPanel);
+                },
+                60.0)) {
             bot.say("no question came");
             return false;
         }
         if (shown(ui->congratulationPanel)) return true;
+        if (shown(ui->tapToPanel)) {  // "Tap To Continue" after a confession
+            bot.tap(ui->tapToPanel.get());
+            continue;
+        }
         bot.say("Q: \"" + label_text(question_label) + "\"");
         if (!bot.tap(ui->question_BTN.get())) return false;
         if (!bot.wait_until([&] { return shown(ui->answerBubbleOfPeoplePanel); }, 60.0)) {
             bot.say("no answer came");
             return false;
         }
-        bot.say("A: \"" + label_text(answer_label) + "\"");
+        const std::string answer = label_text(answer_label);
+        bot.say("A: \"" + answer + "\"");
         if (!bot.wait_until([&] { return !ui->AnswerPending(); }, 60.0)) {
             bot.say("the answer was never judged");
             return false;
         }
         bot.say("detector: " + std::string(detector_name(gm->DetectorState())));
-        if (gm->DetectorState() == 2) ++lies;
-        if (shown(ui->wrongAnsPanel)) {
-            GameObject* go = ui->letThemGo_BTN.get();
-            bot.say("the investigator: \"" + label_text(go ? go->child(0) : nullptr) + "\" (let go)");
-            bot.tap(go);
-            if (!bot.wait_until([&] { return shown(ui->congratulationPanel); }, 60.0)) {
-                bot.say("letting the person go never finished");
-                return false;
-            }
-            return true;
-        }
+        if (gm->DetectorState() == 1) heard_truth(reading, answer);
+        if (gm->DetectorState() == 2) ++reading.lies;
+        if (shown(ui->wrongAnsPanel) && !force_confession(bot, ui, reading)) return false;
     }
     return false;
 }
@@ -189,9 +295,9 @@ std::string marks_line(const ZEV_GameManager& gm, int person) {
     return line;
 }
 
-// From "Tap To Start" through all three interrogations to the clipboard.
-// `lies` counts the red lights the bot saw for each person.
-bool play_interrogation(Bot& bot, std::vector<int>& lies) {
+// From "Tap To Start" through all three interrogations to the clipboard,
+// noting what each person gave away.
+bool play_interrogation(Bot& bot, std::vector<Reading>& readings) {
     ZEV_UIManager* ui = ZEV_UIManager::instance.get();
     ZEV_GameManager* gm = ZEV_GameManager::instance.get();
     if (!ui || !gm) return false;
@@ -218,8 +324,8 @@ bool play_interrogation(Bot& bot, std::vector<int>& lies) {
         }
         bot.tap(ui->tapToPanel.get());
         const size_t person = static_cast<size_t>(ui->currentCamId - 1);
-        if (lies.size() <= person) lies.resize(person + 1, 0);
-        if (!question_person(bot, ui, gm, lies[person])) return false;
+        if (readings.size() <= person) readings.resize(person + 1);
+        if (!question_person(bot, ui, gm, readings[person])) return false;
         bot.say("\"" + label_text(engine::child_at(ui->congratulationPanel.get(), {1, 0, 0, 0})) + "\" marks:" +
                 marks_line(*gm, ui->currentCamId - 1));
         bot.tap(engine::child_at(ui->congratulationPanel.get(), {1, 0, 1}));
@@ -237,23 +343,36 @@ bool play_interrogation(Bot& bot, std::vector<int>& lies) {
     return true;
 }
 
-// Accuses the person the detector caught lying most often (the first of equals): a
-// player's reading of what was seen, never the catalogue's guilty flag.
+// Whom the bot believes guilty: the one whose trusted answers admitted most
+// (hesitations), then the one caught lying most, then the first of equals. A
+// reading of what was seen and heard, never the catalogue's guilty flag.
+size_t choose_accused(const std::vector<Reading>& readings) {
+    size_t accused = 0;
+    for (size_t i = 1; i < readings.size(); ++i) {
+        const Reading& r = readings[i];
+        const Reading& best = readings[accused];
+        if (r.hesitations > best.hesitations || (r.hesitations == best.hesitations && r.lies > best.lies))
+            accused = i;
+    }
+    return accused;
+}
+
 // Returns 1 for a win, 0 for a loss, -1 when the verdict never came.
-int play_verdict(Bot& bot, const std::vector<int>& lies) {
+int play_verdict(Bot& bot, const std::vector<Reading>& readings) {
     ZEV_UIManager* ui = ZEV_UIManager::instance.get();
     ZEV_GameManager* gm = ZEV_GameManager::instance.get();
     if (!ui || !gm) return -1;
-    size_t accused = 0;
-    for (size_t i = 1; i < lies.size() && i < gm->investigationPeople.size(); ++i)
-        if (lies[i] > lies[accused]) accused = i;
+    for (size_t i = 0; i < readings.size(); ++i)
+        bot.say("  person " + std::to_string(i + 1) + ": " + std::to_string(readings[i].truths) +
+                " trusted answer(s) with " + std::to_string(readings[i].hesitations) + " hesitation(s), " +
+                std::to_string(readings[i].lies) + " lie(s) seen");
+    size_t accused = std::min(choose_accused(readings), gm->investigationPeople.size() - 1);
     // The clipboard is open on person 1; the arrows move the close view.
     for (size_t i = 0; i < accused; ++i) {
         bot.tap(ui->right_BTN.get());
         bot.wait(0.6);
     }
-    bot.say("accusing person " + std::to_string(accused + 1) + " (" +
-            std::to_string(accused < lies.size() ? lies[accused] : 0) + " lies seen)");
+    bot.say("accusing person " + std::to_string(accused + 1));
     if (!bot.tap(ui->guilty_BTN.get())) {
         bot.say("the guilty button cannot be tapped");
         return -1;
@@ -287,11 +406,11 @@ AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out,
     AutoplayResult result;
     std::map<std::string, int> counts;
     for (int level = 0; level < levels; ++level) {
-        std::vector<int> lies;
+        std::vector<Reading> readings;
         int verdict = -1;
         if (play_investigation(bot)) {
             result.reached_interrogation = true;
-            if (play_interrogation(bot, lies)) verdict = play_verdict(bot, lies);
+            if (play_interrogation(bot, readings)) verdict = play_verdict(bot, readings);
         }
         for (auto& e : world.journal().take()) ++counts[e["kind"].get<std::string>()];
         if (verdict < 0) {
@@ -304,6 +423,12 @@ AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out,
     out << "summary: " << result.levels_played << " level(s) played, " << result.won << " won, " << result.lost
         << " lost, balance " << world.prefs().get_int("playerMoneyValue") << ", in " << world.time()
         << " s of game time (" << world.frame_count() << " frames)";
+    out << ", weapons owned:";
+    for (size_t i = 0; i < kWeaponNames.size(); ++i) {
+        // Ownership as the store keeps it: the button's name and "PurchasedOrNot".
+        const std::string key = "Image_ConfessWeapon_" + std::to_string(i + 1) + "PurchasedOrNot";
+        if (world.prefs().get_int(key) == 1) out << " " << weapon_name(i);
+    }
     for (auto& [kind, n] : counts) out << ", " << n << " " << kind << " event(s)";
     out << '\n';
     return result;
