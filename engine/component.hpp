@@ -80,8 +80,12 @@ protected:
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void late_update() {}
+    // A component type that does not override these is dropped from the
+    // per-frame lists the first time the world reaches the empty default, so
+    // frames cost nothing for the many components that never update. An
+    // override must not call the base: that would drop every object of its type.
+    virtual void update() { no_update_ = true; }
+    virtual void late_update() { no_late_update_ = true; }
     virtual void on_destroy() {}
 
 public:
@@ -122,6 +126,8 @@ private:
     bool enable_notified_ = false;  // on_enable delivered and not yet undone by on_disable
     bool started_ = false;
     bool destroyed_ = false;
+    bool no_update_ = false;
+    bool no_late_update_ = false;
     std::vector<uint32_t> task_slots_;
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

@@ -370,22 +370,36 @@ void World::run_starts() {
 void World::merge_added() {
     if (added_.empty()) return;
     std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
-    for (Component* c : added_)
+    for (Component* c : added_) {
         components_.insert(std::upper_bound(components_.begin(), components_.end(), c, before_in_events), c);
+        const std::type_index type(typeid(*c));
+        if (!no_update_types_.contains(type))
+            updating_.insert(std::upper_bound(updating_.begin(), updating_.end(), c, before_in_events), c);
+        if (!no_late_update_types_.contains(type))
+            late_updating_.insert(
+                std::upper_bound(late_updating_.begin(), late_updating_.end(), c, before_in_events), c);
+    }
     added_.clear();
 }
 
 void World::run_updates(bool late) {
     merge_added();
-    const size_t count = components_.size();
+    std::vector<Component*>& list = late ? late_updating_ : updating_;
+    std::unordered_set<std::type_index>& idle_types = late ? no_late_update_types_ : no_update_types_;
+    bool learned = false;
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (!c->started_ || c->destroyed_ || !c->enabled_ || !c->object_->active_in_hierarchy_) continue;
         if (late)
             c->late_update();
         else
             c->update();
+        // The default was reached: no object of this type updates, active or not.
+        if (late ? c->no_late_update_ : c->no_update_) learned |= idle_types.insert(typeid(*c)).second;
     }
+    if (learned)
+        std::erase_if(list, [&](const Component* c) { return idle_types.contains(std::type_index(typeid(*c))); });
 }
 
 void World::run_animation(float dt) {
@@ -420,6 +434,8 @@ void World::flush_destroys() {
     }
     if (graveyard.empty()) return;
     std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(updating_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(late_updating_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(animated_, [](const Component* c) { return c->destroyed_; });
     graveyard.clear();

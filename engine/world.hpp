@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/game_object.hpp"
@@ -222,6 +224,12 @@ private:
     uint64_t next_component_seq_ = 1;
     // Every live component in event order (execution_order, then creation).
     std::vector<Component*> components_;
+    // The subsets that still take per-frame updates (see Component::update),
+    // and the component types known to keep the empty default.
+    std::vector<Component*> updating_;
+    std::vector<Component*> late_updating_;
+    std::unordered_set<std::type_index> no_update_types_;
+    std::unordered_set<std::type_index> no_late_update_types_;
     std::vector<Component*> added_;  // registered since the last update step
     std::vector<Component*> animated_;
     std::vector<Ref<Component>> pending_start_;

@@ -185,6 +185,7 @@ void Mixer::mix(float* out, std::size_t frames) {
     std::vector<std::function<void()>> ended;
     {
         std::lock_guard lock(mutex_);
+        if (voices_.empty()) return;
         // Render and drop ended voices in one pass, keeping the start order of the rest.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < voices_.size(); ++i) {

@@ -16,6 +16,13 @@ void NullAudioOutput::advance_to(double seconds) {
 }
 
 void NullAudioOutput::advance_frames(std::uint64_t frames) {
+    // Nothing playing: silence adds nothing to the levels, so it is only counted.
+    // A voice started meanwhile waits for the next pull, as it would on a device.
+    if (mixer_.active_voices() == 0) {
+        level_samples_ += frames * Mixer::kChannels;
+        frames_ += frames;
+        return;
+    }
     while (frames > 0) {
         const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(frames, kBlockFrames));
         mixer_.mix(buffer_.data(), block);

@@ -176,3 +176,39 @@ TEST(LifeEvents, ChildrenByPositionAndName) {
     EXPECT_EQ(p->child(1)->sibling_index(), 1u);
     EXPECT_EQ(p->child(1)->path(), "p/Scanner");
 }
+
+namespace {
+// Never overrides update: the world may stop visiting it.
+struct Quiet : engine::Component {};
+// Counts its updates and late updates.
+struct Counting : engine::Component {
+    int updates = 0, late = 0;
+    void update() override { ++updates; }
+    void late_update() override { ++late; }
+};
+}  // namespace
+
+TEST(LifeEvents, UpdatingComponentsKeepTheirUpdatesWhenQuietOnesAreDropped) {
+    World world;
+    GameObject* shelf = world.create("shelf");
+    for (int i = 0; i < 3; ++i) world.create("quiet", shelf)->add<Quiet>();
+    auto* before = world.create("before")->add<Counting>();
+    GameObject* hidden = world.create("hidden");
+    auto* later_shown = hidden->add<Counting>();
+    hidden->set_active(false);
+    world.step_frames(3);
+    EXPECT_EQ(before->updates, 3);
+    EXPECT_EQ(before->late, 3);
+    EXPECT_EQ(later_shown->updates, 0);
+
+    // Shown after the quiet type was learned, and a new object of each kind.
+    hidden->set_active(true);
+    world.create("new quiet")->add<Quiet>();
+    auto* added = world.create("added")->add<Counting>();
+    world.step_frames(2);
+    EXPECT_EQ(before->updates, 5);
+    EXPECT_EQ(later_shown->updates, 2);
+    EXPECT_EQ(later_shown->late, 2);
+    EXPECT_EQ(added->updates, 2);
+    EXPECT_EQ(added->late, 2);
+}
