@@ -67,6 +67,8 @@ private:
     bool quiet_;
 };
 
+std::string quoted(const std::string& text) { return std::string(1, '"') + text + '"'; }
+
 bool shown(const engine::Ref<GameObject>& o) { return o && o->active_in_hierarchy(); }
 
 std::string label_text(GameObject* o) {
@@ -323,10 +325,14 @@ bool play_interrogation(Bot& bot, std::vector<Reading>& readings) {
             return false;
         }
         bot.tap(ui->tapToPanel.get());
+        if (ui->currentCamId < 1) {
+            bot.say("nobody is in focus after " + next->name() + " sat down");
+            return false;
+        }
         const size_t person = static_cast<size_t>(ui->currentCamId - 1);
         if (readings.size() <= person) readings.resize(person + 1);
         if (!question_person(bot, ui, gm, readings[person])) return false;
-        bot.say("\"" + label_text(engine::child_at(ui->congratulationPanel.get(), {1, 0, 0, 0})) + "\" marks:" +
+        bot.say(quoted(label_text(engine::child_at(ui->congratulationPanel.get(), {1, 0, 0, 0}))) + " marks:" +
                 marks_line(*gm, ui->currentCamId - 1));
         bot.tap(engine::child_at(ui->congratulationPanel.get(), {1, 0, 1}));
         bot.wait(1.5);  // back in the line-up, the camera settles
