@@ -14,32 +14,27 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/camera_stage.hpp"
 #include "game/fixture/interrogation_room.hpp"
 
 using engine::GameObject;
 
 namespace {
 
-constexpr int kSpots = 14;
 constexpr float kSceneBlend = 1.25f;  // the rig's own setting before the tour
 
 // Camera spots, the story panel, the scanning panel, the environments and the
 // interrogation room with its persons and panels.
-struct ViewsScene {
+struct ViewsScene : fixture::CameraStage {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
     engine::World world{engine::Services{.prefs = &prefs, .log = &log}};
 
     ZEV_GameManager* game = nullptr;
     ZEV_UIManager* ui = nullptr;
-    engine::CameraRig* rig = nullptr;
     GameObject* storyPanel = nullptr;
     GameObject* storyLine = nullptr;
     GameObject* suspectPanel = nullptr;
-    GameObject* tapToPanel = nullptr;
-    GameObject* left = nullptr;
-    GameObject* right = nullptr;
-    std::vector<GameObject*> spots;
     std::vector<GameObject*> environments;
     std::vector<GameObject*> people;
     fixture::InterrogationRoom room;
@@ -48,18 +43,7 @@ struct ViewsScene {
     explicit ViewsScene(int environment, bool withEnvironments = true, bool withInterface = true) {
         prefs.set_int("EnvironmentObject", environment);
         engine::World::BuildBatch batch(world);
-        GameObject* cam = world.create("Main Camera");
-        cam->set_tag("MainCamera");
-        cam->add<engine::Camera>();
-        rig = cam->add<engine::CameraRig>(kSceneBlend);
-        GameObject* spotRoot = world.create("CameraSpots");
-        for (int i = 0; i < kSpots; ++i) {
-            GameObject* s = world.create("Spot_" + std::to_string(i), spotRoot);
-            s->transform().position = {static_cast<float>(i), 1, -5};
-            s->add<engine::CameraSpot>();
-            s->set_active(false);
-            spots.push_back(s);
-        }
+        build_camera(world, kSceneBlend, 1.0f);
 
         GameObject* canvas = world.create("Canvas");
         canvas->add<engine::Canvas>();
@@ -72,13 +56,8 @@ struct ViewsScene {
         suspectPanel->set_active(false);
         GameObject* strip = panel("suspectContent", canvas);
         for (int i = 0; i < 3; ++i) panel("Picture", panel("Slot_" + std::to_string(i), strip));
-        tapToPanel = panel("tapToPanel", canvas);
-        tapToPanel->add<engine::Image>();
-        tapToPanel->add<engine::Button>();
-        tapToPanel->set_active(false);
-        panel("Message", panel("Row", panel("Box", tapToPanel)))->add<engine::Label>();
-        left = panel("left_BTN", canvas);
-        right = panel("right_BTN", canvas);
+        build_tap_panel(world, canvas);
+        build_arrows(world, canvas);
 
         GameObject* environmentRoot = world.create("Environments");
         for (int e = 0; e < 4; ++e) {
@@ -96,7 +75,7 @@ struct ViewsScene {
         }
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
-        for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
+        bind_stage(*game);
         game->levelDataRef.levelInfos.resize(4);
         for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
         room.bind(*game);
@@ -106,23 +85,13 @@ struct ViewsScene {
             ui->storyTellingPNL = storyPanel;
             ui->suspectPanel = suspectPanel;
             ui->suspectContent = strip;
-            ui->tapToPanel = tapToPanel;
-            ui->left_BTN = left;
-            ui->right_BTN = right;
+            bind_stage(*ui);
             room.bind(*ui);
         }
     }
 
     GameObject* panel(const std::string& name, GameObject* parent) {
-        GameObject* o = world.create(name, parent);
-        o->add<engine::UiRect>(engine::UiRect::full());
-        return o;
-    }
-
-    int active_spots() const {
-        int n = 0;
-        for (GameObject* s : spots) n += s->active_self() ? 1 : 0;
-        return n;
+        return fixture::panel(world, name, parent);
     }
 };
 

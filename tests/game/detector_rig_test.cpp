@@ -20,6 +20,8 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/detector_rig.hpp"
+#include "game/fixture/scene_reading.hpp"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -29,23 +31,12 @@ namespace {
 constexpr double kFrame = engine::World::kFixedFrameTime;
 constexpr double kReactionSeconds = 2.0;
 
-engine::AnimationClip clip(const std::string& name, float length, bool loop) {
-    engine::AnimationClip c;
-    c.name = name;
-    c.length = length;
-    c.loop = loop;
-    return c;
-}
-
-void expect_vec(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
+using fixture::clip;
+using fixture::expect_vec;
 
 // Two persons beside the lie detector: the belt, the machine with its paper,
 // three pins, the screen and ring materials, and the interrogation room.
-struct RigScene {
+struct RigScene : fixture::DetectorRig {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
     engine::World world{engine::Services{.prefs = &prefs, .log = &log}};
@@ -54,10 +45,7 @@ struct RigScene {
     ZEV_UIManager* ui = nullptr;
     EnvironmentManager* environments = nullptr;
     GameObject* room = nullptr;
-    GameObject* belt = nullptr;
-    GameObject* machine = nullptr;
     GameObject* markers = nullptr;
-    std::vector<GameObject*> pins;
     std::vector<GameObject*> people;
     std::vector<GameObject*> anchors;
     std::vector<GameObject*> mouths;
@@ -96,39 +84,13 @@ struct RigScene {
                 mouths.push_back(mouth);
             }
 
-            belt = world.create("lyingBaltAnimation", room);
-            engine::TweenSettings strap;
-            strap.id = "strap";
-            strap.property = engine::TweenProperty::LocalScale;
-            strap.from = Vec3{0.5f, 0.5f, 0.5f};
-            strap.to = Vec3::one();
-            strap.duration = 0.5f;
-            strap.autoplay = false;
-            belt->add<engine::Tween>(strap);
-            machine = world.create("zirozUvoruredAnimation", room);
-            machine->add<Offset_Move>()->Mat = engine::Material::make("paper");
-            for (int i = 0; i < 3; ++i) {
-                GameObject* pin = world.create("pin_" + std::to_string(i + 1), machine);
-                auto* animation = pin->add<engine::Animation>();
-                animation->play_automatically = false;
-                animation->add_clip(clip("PinMove", 0.5f, true));
-                pins.push_back(pin);
-            }
+            build_rig(world, room);
             markers = world.create("interrogateDonePanel");
             markers->set_active(false);
 
             game = world.create("GameManager")->add<ZEV_GameManager>();
             for (GameObject* p : people) game->investigationPeople.emplace_back(p);
-            game->lyingBaltAnimation = belt;
-            game->zirozUvoruredAnimation = machine;
-            game->pin_1 = pins[0];
-            game->pin_2 = pins[1];
-            game->pin_3 = pins[2];
-            game->lyingOrNotMat = engine::Material::make("screen");
-            game->lyingRingLightMat = engine::Material::make("ring");
-            game->lyingTex = engine::Texture::make("lying", 1, 1);
-            game->notLyingTex = engine::Texture::make("not_lying", 1, 1);
-            game->noTexture = engine::Texture::make("no_texture", 1, 1);
+            bind_rig(*game);
             ui = world.create("UIManager")->add<ZEV_UIManager>();
             ui->interrogateDonePanel = markers;
         }
@@ -141,19 +103,9 @@ struct RigScene {
     engine::Animation* animation(int person) const {
         return people[static_cast<size_t>(person - 1)]->child(0)->get<engine::Animation>();
     }
-    std::string last_reaction() const {
-        engine::Json state;
-        game->describe_state(state);
-        return state["LastPlayedAnimationName"].get<std::string>();
-    }
-    bool strapping() const { return engine::Tweens::is_playing(*belt, "strap"); }
+    std::string last_reaction() const { return fixture::last_reaction(*game); }
     double run_until(const std::function<bool()>& done, double limit = 10.0) {
-        const double start = world.time();
-        while (!done()) {
-            if (world.time() - start > limit) return -1;
-            world.step();
-        }
-        return world.time() - start;
+        return fixture::run_until(world, done, limit);
     }
 };
 

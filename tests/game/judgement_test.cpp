@@ -22,6 +22,8 @@
 #include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/person_in_focus.hpp"
+#include "game/fixture/scene_reading.hpp"
 
 using engine::GameObject;
 using Names = std::vector<std::string>;
@@ -54,51 +56,24 @@ const std::vector<Reaction> kAnswer = {
     {"Banging_On_The_Table", 2},
 };
 
-// letThemGo_BTN, makeItConfess_BTN
-const std::vector<std::pair<std::string, std::string>> kLines = {
-    {"Okay, Thank you for your time.", "Fine.. i will make you talk!"},
-    {"Alright. You are free to go.", "No, I know you are lying."},
-    {"Okay, I have no further questions.", "I know you are not telling the truth."},
-    {"Nice, I like it. You can go.", "Stop joking and answer my question"},
-    {"Okay, You can leave!!", "Don't mess with me, You are lying !"},
-};
-
 constexpr float kReactionSeconds = 3.0f;
 
-Question question(std::string text, Names options, int mainAnswer) {
-    Question q;
-    q.mainQuestion = std::move(text);
-    q.optionsOfQuestion = std::move(options);
-    q.mainAnswer = mainAnswer;
-    return q;
+using fixture::question;
+
+// The clips of both reaction tables.
+Names reaction_clips() {
+    Names out;
+    for (const auto* table : {&kThinking, &kAnswer})
+        for (const Reaction& r : *table) out.push_back(r.clip);
+    return out;
 }
 
 // Person 1 of environment 0 in focus, with the panels the judgement opens and closes.
-struct JudgementScene {
+struct JudgementScene : fixture::PersonInFocus {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
     engine::RecordingHaptics haptics;
     engine::World world{engine::Services{.prefs = &prefs, .log = &log, .haptics = &haptics}};
-
-    ZEV_GameManager* game = nullptr;
-    ZEV_UIManager* ui = nullptr;
-    GameObject* tapToPanel = nullptr;
-    engine::Label* tapLabel = nullptr;
-    GameObject* questionPanel = nullptr;
-    engine::Label* questionLabel = nullptr;
-    GameObject* bubble = nullptr;
-    engine::Label* answerLabel = nullptr;
-    GameObject* wrongAnsPanel = nullptr;
-    GameObject* letGo = nullptr;
-    GameObject* confess = nullptr;
-    engine::Label* letGoLabel = nullptr;
-    engine::Label* confessLabel = nullptr;
-    GameObject* confessPanel = nullptr;
-    GameObject* congratulationPanel = nullptr;
-    engine::Label* congratulationLabel = nullptr;
-    GameObject* person = nullptr;
-    PeopleOwnBehavior* face = nullptr;
-    engine::Animation* body = nullptr;
 
     explicit JudgementScene(std::vector<Question> questions, bool withSoundManager = true) {
         prefs.set_int("EnvironmentObject", 0);
@@ -106,76 +81,9 @@ struct JudgementScene {
         prefs.set_float("VIBRATION", 1.0f);
         {
             engine::World::BuildBatch batch(world);
-            GameObject* canvas = world.create("Canvas");
-            canvas->add<engine::Canvas>();
-
-            tapToPanel = world.create("tapToPanel", canvas);
-            tapToPanel->add<engine::Button>();
-            tapLabel = world.create("Text", world.create("Row", world.create("Box", tapToPanel)))
-                           ->add<engine::Label>();
-            tapToPanel->set_active(false);
-
-            questionPanel = world.create("investigationQuestionPanel", canvas);
-            GameObject* questionButton = world.create("question_BTN", world.create("Buttons", questionPanel));
-            questionButton->add<engine::Button>();
-            questionLabel = world.create("Text", questionButton)->add<engine::Label>();
-            questionPanel->set_active(false);
-
-            bubble = world.create("answerBubbleOfPeoplePanel", canvas);
-            answerLabel = world.create("Text", world.create("Row", world.create("Box", bubble)))
-                              ->add<engine::Label>("the answer shown before");
-            bubble->set_active(false);
-
-            wrongAnsPanel = world.create("wrongAnsPanel", canvas);
-            GameObject* choices = world.create("Buttons", wrongAnsPanel);
-            letGo = world.create("letThemGo_BTN", choices);
-            letGo->add<engine::Button>();
-            letGoLabel = world.create("Text", letGo)->add<engine::Label>();
-            confess = world.create("makeItConfess_BTN", choices);
-            confess->add<engine::Button>();
-            confessLabel = world.create("Text", confess)->add<engine::Label>();
-            wrongAnsPanel->set_active(false);
-
-            confessPanel = world.create("confessPeoplePanel", canvas);
-            confessPanel->set_active(false);
-
-            congratulationPanel = world.create("congratulationPanel", canvas);
-            world.create("Backdrop", congratulationPanel);
-            GameObject* box = world.create("Box", world.create("Frame", congratulationPanel));
-            congratulationLabel = world.create("Text", world.create("Title", box))->add<engine::Label>();
-            world.create("Continue", box)->add<engine::Button>();
-            congratulationPanel->set_active(false);
-
-            person = world.create("People_1");
-            face = person->add<PeopleOwnBehavior>();
-            GameObject* bodyObject = world.create("Body", person);
-            body = bodyObject->add<engine::Animation>();
-            body->add_clip({"Idle", 1.0f, true, 1.0f, {}});
-            for (const auto* table : {&kThinking, &kAnswer})
-                for (const Reaction& r : *table)
-                    if (!body->has_clip(r.clip)) body->add_clip({r.clip, kReactionSeconds, false, 1.0f, {}});
-
-            game = world.create("GameManager")->add<ZEV_GameManager>();
-            game->investigationPeople.emplace_back(person);
-            LevelInfo level;
-            level.suspectsOfLevels = 3;  // the scanning is still to come: no congratulation
-            level.peoplesQuestion.resize(3);
-            level.selectionQuestionData.resize(3);
-            level.peoplesQuestion[0].questions = std::move(questions);
-            level.selectionQuestionData[0].selectionDataInfo.resize(
-                level.peoplesQuestion[0].questions.size());
-            game->levelDataRef.levelInfos.push_back(level);
-
-            ui = world.create("UIManager")->add<ZEV_UIManager>();
-            ui->tapToPanel = tapToPanel;
-            ui->investigationQuestionPanel = questionPanel;
-            ui->question_BTN = questionButton;
-            ui->answerBubbleOfPeoplePanel = bubble;
-            ui->wrongAnsPanel = wrongAnsPanel;
-            ui->letThemGo_BTN = letGo;
-            ui->makeItConfess_BTN = confess;
-            ui->confessPeoplePanel = confessPanel;
-            ui->congratulationPanel = congratulationPanel;
+            build_panels(world);
+            build_person(world, reaction_clips(), kReactionSeconds);
+            build_managers(world, std::move(questions));
 
             if (withSoundManager) {
                 auto* sound = world.create("SoundManager")->add<Sound_Manager>();
@@ -195,26 +103,7 @@ struct JudgementScene {
         log.take_new();
     }
 
-    std::vector<Question>& questions() {
-        return game->levelDataRef.levelInfos[0].peoplesQuestion[0].questions;
-    }
-    int mark(size_t i) const {
-        return game->levelDataRef.levelInfos[0]
-            .selectionQuestionData[0]
-            .selectionDataInfo[i]
-            .selectionQuestionStatus;
-    }
-    std::string last_reaction() const {
-        engine::Json state;
-        game->describe_state(state);
-        return state["LastPlayedAnimationName"].get<std::string>();
-    }
-    Names sounds() {
-        Names out;
-        for (const auto& e : world.journal().take())
-            if (e["kind"] == "sound") out.push_back(e["clip"].get<std::string>());
-        return out;
-    }
+    Names sounds() { return fixture::sounds(world); }
 };
 
 TEST(Judgement, ComparesTheDrawnAnswerWithTheTruthfulOne) {
@@ -353,7 +242,7 @@ TEST(WrongAnswerPanel, EachOpeningDrawsOneRowForBothButtons) {
         engine::Random probe = scene.world.random();
         const int r = probe.range(0, 5);
         scene.ui->EnableAndDisableWrongAnswerPanel(true);
-        const auto& [letGoLine, confessLine] = kLines[static_cast<size_t>(r)];
+        const auto& [letGoLine, confessLine] = fixture::kInvestigatorLines[static_cast<size_t>(r)];
         ASSERT_EQ(scene.letGoLabel->text(), letGoLine) << "row " << r;
         ASSERT_EQ(scene.confessLabel->text(), confessLine) << "row " << r;
         EXPECT_TRUE(scene.wrongAnsPanel->active_self());
@@ -363,7 +252,7 @@ TEST(WrongAnswerPanel, EachOpeningDrawsOneRowForBothButtons) {
         scene.ui->EnableAndDisableWrongAnswerPanel(false);
         EXPECT_FALSE(scene.wrongAnsPanel->active_self());
     }
-    EXPECT_EQ(rowsSeen.size(), kLines.size());
+    EXPECT_EQ(rowsSeen.size(), fixture::kInvestigatorLines.size());
 }
 
 TEST(AnswerComplete, WithoutAGameManagerHidesTheBubbleAndJudgesNothing) {

@@ -28,6 +28,8 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/detector_rig.hpp"
+#include "game/fixture/scene_reading.hpp"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -49,23 +51,12 @@ std::string question_text(int person, int question) {
     return "P" + std::to_string(person + 1) + " Q" + std::to_string(question);
 }
 
-engine::AnimationClip clip(const std::string& name, float length, bool loop) {
-    engine::AnimationClip c;
-    c.name = name;
-    c.length = length;
-    c.loop = loop;
-    return c;
-}
-
-void expect_vec(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
+using fixture::clip;
+using fixture::expect_vec;
 
 // The interrogation room with its three persons, the lie-detector rig, the
 // clipboard and the panels of the line-up, laid out as the game expects them.
-struct LineUpScene {
+struct LineUpScene : fixture::DetectorRig {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
     engine::World world{engine::Services{.prefs = &prefs, .log = &log}};
@@ -76,9 +67,6 @@ struct LineUpScene {
     std::vector<GameObject*> people;
     std::vector<GameObject*> anchors;  // ldm_MachineParent of each person
     GameObject* room = nullptr;
-    GameObject* belt = nullptr;
-    GameObject* machine = nullptr;
-    std::vector<GameObject*> pins;
     GameObject* tapToPanel = nullptr;
     GameObject* tapLabel = nullptr;
     GameObject* camFocusPanel = nullptr;
@@ -137,7 +125,10 @@ struct LineUpScene {
         for (GameObject* e : environments) environmentManager->environmentObjects.emplace_back(e);
 
         for (int i = 0; i < kPersons; ++i) build_person(i);
-        build_rig();
+        build_rig(world, room);
+        belt->transform().position = kBeltRestPosition;
+        belt->transform().euler = kBeltRestRotation;
+        machine->get<Offset_Move>()->set_enabled(false);
         build_interface();
         build_managers();
     }
@@ -180,32 +171,6 @@ struct LineUpScene {
         behaviour->ldm_MachineParent = anchor;
         behaviour->mouth = mouth;
         people.push_back(person);
-    }
-
-    void build_rig() {
-        belt = node("lyingBaltAnimation", room);
-        belt->transform().position = kBeltRestPosition;
-        belt->transform().euler = kBeltRestRotation;
-        engine::TweenSettings strap;
-        strap.id = "strap";
-        strap.property = engine::TweenProperty::LocalScale;
-        strap.from = Vec3{0.5f, 0.5f, 0.5f};
-        strap.to = Vec3::one();
-        strap.duration = 0.5f;
-        strap.autoplay = false;
-        belt->add<engine::Tween>(strap);
-
-        machine = node("zirozUvoruredAnimation", room);
-        auto* paper = machine->add<Offset_Move>();
-        paper->Mat = engine::Material::make("paper");
-        paper->set_enabled(false);
-        for (int i = 0; i < 3; ++i) {
-            GameObject* pin = node("pin_" + std::to_string(i + 1), machine);
-            auto* animation = pin->add<engine::Animation>();
-            animation->play_automatically = false;
-            animation->add_clip(clip("PinMove", 0.5f, true));
-            pins.push_back(pin);
-        }
     }
 
     void build_interface() {
@@ -299,16 +264,7 @@ struct LineUpScene {
         game->levelDataRef.levelInfos.push_back(level);
         game->questionParentTransform = rows;
         game->questionParentInClipboard = rowTemplate;
-        game->lyingBaltAnimation = belt;
-        game->zirozUvoruredAnimation = machine;
-        game->pin_1 = pins[0];
-        game->pin_2 = pins[1];
-        game->pin_3 = pins[2];
-        game->lyingOrNotMat = engine::Material::make("screen");
-        game->lyingRingLightMat = engine::Material::make("ring");
-        game->lyingTex = engine::Texture::make("lying", 1, 1);
-        game->notLyingTex = engine::Texture::make("not_lying", 1, 1);
-        game->noTexture = engine::Texture::make("no_texture", 1, 1);
+        bind_rig(*game);
         GameObject* confetti = node("CongratulationParticle", nullptr);
         confetti->add<engine::ParticleSystem>();
         confetti->set_active(false);
@@ -328,13 +284,6 @@ struct LineUpScene {
         return people[static_cast<size_t>(person - 1)]->get<PeopleOwnBehavior>();
     }
     bool walking(int person) const { return engine::Tweens::is_playing(*body(person), "Walk_1"); }
-    bool strapping() const { return engine::Tweens::is_playing(*belt, "strap"); }
-    bool paper_scrolls() const { return machine->get<Offset_Move>()->enabled(); }
-    int pins_playing() const {
-        int n = 0;
-        for (GameObject* pin : pins) n += pin->get<engine::Animation>()->is_playing("PinMove") ? 1 : 0;
-        return n;
-    }
     std::string heading_text() const { return heading->child(0)->get<engine::Label>()->text(); }
     bool tap_panel_says(const std::string& text) const {
         return tapToPanel->active_self() && tapLabel->get<engine::Label>()->text() == text;
@@ -346,21 +295,9 @@ struct LineUpScene {
             if (!rows->child(i)->destroy_pending()) out.push_back(rows->child(i));
         return out;
     }
-    std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (const auto& e : world.journal().take())
-            if (e["kind"] == "sound") out.push_back(e["clip"].get<std::string>());
-        return out;
-    }
-
-    // Steps frame by frame until `done` holds; the simulated seconds it took, or -1 past `limit`.
+    std::vector<std::string> sounds() { return fixture::sounds(world); }
     double run_until(const std::function<bool()>& done, double limit = 10.0) {
-        const double start = world.time();
-        while (!done()) {
-            if (world.time() - start > limit) return -1;
-            world.step();
-        }
-        return world.time() - start;
+        return fixture::run_until(world, done, limit);
     }
 
     // From the tap on person `n` to "Tap To Continue" on the chair.

@@ -24,6 +24,7 @@
 #include "game/characters/sprite_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/person_in_focus.hpp"
 #include "game/speech/text_to_speech_manager.hpp"
 
 using engine::GameObject;
@@ -46,27 +47,12 @@ const Names kAnswerClips = {"Angry",
                             "Arrogant_Look_Expression",
                             "Banging_On_The_Table"};
 
-// letThemGo_BTN, makeItConfess_BTN
-const std::vector<std::pair<std::string, std::string>> kLines = {
-    {"Okay, Thank you for your time.", "Fine.. i will make you talk!"},
-    {"Alright. You are free to go.", "No, I know you are lying."},
-    {"Okay, I have no further questions.", "I know you are not telling the truth."},
-    {"Nice, I like it. You can go.", "Stop joking and answer my question"},
-    {"Okay, You can leave!!", "Don't mess with me, You are lying !"},
-};
-
 // Long enough that the speech manager's own time-out never ends a wait in these tests.
 std::string long_text(const std::string& head) {
     return head + ", said slowly and with a great many words so that it takes its time";
 }
 
-Question question(std::string text, Names options, int mainAnswer) {
-    Question q;
-    q.mainQuestion = std::move(text);
-    q.optionsOfQuestion = std::move(options);
-    q.mainAnswer = mainAnswer;
-    return q;
-}
+using fixture::question;
 
 // A component to run routines on another object (the tap game runs on the confession panel).
 struct Host : engine::Component {};
@@ -76,35 +62,26 @@ struct Settings {
     float reactionSeconds = 1.0f;
 };
 
-// Person 1 of environment 0 seated and in focus, with the question panel, the answer
-// bubble, the wrong-answer, confession, tap and congratulation panels, and a speech
-// manager on a RecordingSpeech whose notices the test delivers.
-struct QuestionScene {
+// The clips of the reactions, thinking and answering.
+Names reaction_clips() {
+    Names out;
+    for (const auto& [clip, expression] : kThinkingFaces) out.push_back(clip);
+    out.insert(out.end(), kAnswerClips.begin(), kAnswerClips.end());
+    return out;
+}
+
+// Person 1 of environment 0 seated and in focus, with the question panel (its button
+// pressed by a tween, and a second button), the answer bubble, the wrong-answer,
+// confession, tap and congratulation panels, and a speech manager on a RecordingSpeech
+// whose notices the test delivers.
+struct QuestionScene : fixture::PersonInFocus {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
     engine::RecordingSpeech speech;
     engine::World world{engine::Services{.prefs = &prefs, .log = &log, .speech = &speech}};
 
-    ZEV_GameManager* game = nullptr;
-    ZEV_UIManager* ui = nullptr;
-    GameObject* tapToPanel = nullptr;
-    engine::Label* tapLabel = nullptr;
-    GameObject* questionPanel = nullptr;
-    GameObject* questionButton = nullptr;
-    engine::Label* questionLabel = nullptr;
     GameObject* otherButton = nullptr;  // a second button of the question panel
-    GameObject* bubble = nullptr;
-    engine::Label* answerLabel = nullptr;
-    GameObject* wrongAnsPanel = nullptr;
-    engine::Label* letGoLabel = nullptr;
-    engine::Label* confessLabel = nullptr;
-    GameObject* confessPanel = nullptr;
     Host* confessHost = nullptr;
-    GameObject* congratulationPanel = nullptr;
-    engine::Label* congratulationLabel = nullptr;
-    GameObject* person = nullptr;
-    PeopleOwnBehavior* face = nullptr;
-    engine::Animation* body = nullptr;
     SpriteManager* mouth = nullptr;
 
     explicit QuestionScene(std::vector<Question> questions, Settings settings = {}) {
@@ -112,20 +89,7 @@ struct QuestionScene {
         prefs.set_float("Sound_Volume", settings.soundOn ? 1.0f : 0.0f);
         {
             engine::World::BuildBatch batch(world);
-            GameObject* canvas = world.create("Canvas");
-            canvas->add<engine::Canvas>();
-
-            tapToPanel = world.create("tapToPanel", canvas);
-            tapToPanel->add<engine::Button>();
-            tapLabel = world.create("Text", world.create("Row", world.create("Box", tapToPanel)))
-                           ->add<engine::Label>();
-            tapToPanel->set_active(false);
-
-            questionPanel = world.create("investigationQuestionPanel", canvas);
-            GameObject* buttons = world.create("Buttons", questionPanel);
-            questionButton = world.create("question_BTN", buttons);
-            questionButton->add<engine::Button>();
-            questionLabel = world.create("Text", questionButton)->add<engine::Label>("placeholder");
+            build_panels(world);
             engine::TweenSettings press;
             press.id = "press";
             press.property = engine::TweenProperty::LocalScale;
@@ -134,71 +98,17 @@ struct QuestionScene {
             press.duration = 0.3f;
             press.autoplay = false;
             questionButton->add<engine::Tween>(press);
-            otherButton = world.create("Hint_BTN", buttons);
+            otherButton = world.create("Hint_BTN", questionButton->parent());
             otherButton->add<engine::Button>();
-            questionPanel->set_active(false);
-
-            bubble = world.create("answerBubbleOfPeoplePanel", canvas);
-            answerLabel = world.create("Text", world.create("Row", world.create("Box", bubble)))
-                              ->add<engine::Label>("the answer shown before");
-            bubble->set_active(false);
-
-            wrongAnsPanel = world.create("wrongAnsPanel", canvas);
-            GameObject* choices = world.create("Buttons", wrongAnsPanel);
-            GameObject* letGo = world.create("letThemGo_BTN", choices);
-            letGo->add<engine::Button>();
-            letGoLabel = world.create("Text", letGo)->add<engine::Label>();
-            GameObject* confess = world.create("makeItConfess_BTN", choices);
-            confess->add<engine::Button>();
-            confessLabel = world.create("Text", confess)->add<engine::Label>();
-            wrongAnsPanel->set_active(false);
-
-            confessPanel = world.create("confessPeoplePanel", canvas);
             confessHost = confessPanel->add<Host>();
-            confessPanel->set_active(false);
 
-            congratulationPanel = world.create("congratulationPanel", canvas);
-            world.create("Backdrop", congratulationPanel);
-            GameObject* box = world.create("Box", world.create("Frame", congratulationPanel));
-            congratulationLabel = world.create("Text", world.create("Title", box))->add<engine::Label>();
-            world.create("Continue", box)->add<engine::Button>();
-            congratulationPanel->set_active(false);
-
-            person = world.create("People_1");
-            face = person->add<PeopleOwnBehavior>();
-            GameObject* bodyObject = world.create("Body", person);
-            body = bodyObject->add<engine::Animation>();
-            body->add_clip({"Idle", 1.0f, true, 1.0f, {}});
-            for (const auto& [clip, expression] : kThinkingFaces)
-                body->add_clip({clip, settings.reactionSeconds, false, 1.0f, {}});
-            for (const std::string& clip : kAnswerClips)
-                body->add_clip({clip, settings.reactionSeconds, false, 1.0f, {}});
-            GameObject* mouthObject = world.create("Mouth", bodyObject);
+            build_person(world, reaction_clips(), settings.reactionSeconds);
+            GameObject* mouthObject = world.create("Mouth", &body->object());
             mouth = mouthObject->add<SpriteManager>();
             mouth->set_enabled(false);
             face->mouth = mouthObject;
 
-            game = world.create("GameManager")->add<ZEV_GameManager>();
-            game->investigationPeople.emplace_back(person);
-            LevelInfo level;
-            level.suspectsOfLevels = 3;  // the scanning is still to come: no congratulation
-            level.peoplesQuestion.resize(3);
-            level.selectionQuestionData.resize(3);
-            level.peoplesQuestion[0].questions = std::move(questions);
-            level.selectionQuestionData[0].selectionDataInfo.resize(
-                level.peoplesQuestion[0].questions.size());
-            game->levelDataRef.levelInfos.push_back(level);
-
-            ui = world.create("UIManager")->add<ZEV_UIManager>();
-            ui->tapToPanel = tapToPanel;
-            ui->investigationQuestionPanel = questionPanel;
-            ui->question_BTN = questionButton;
-            ui->answerBubbleOfPeoplePanel = bubble;
-            ui->wrongAnsPanel = wrongAnsPanel;
-            ui->letThemGo_BTN = letGo;
-            ui->makeItConfess_BTN = confess;
-            ui->confessPeoplePanel = confessPanel;
-            ui->congratulationPanel = congratulationPanel;
+            build_managers(world, std::move(questions));
             // The scene binds the question button to the asking.
             engine::Ref<ZEV_UIManager> manager(ui);
             questionButton->get<engine::Button>()->add_listener([manager] {
@@ -220,12 +130,6 @@ struct QuestionScene {
         log.take_new();
     }
 
-    LevelInfo& level() { return game->levelDataRef.levelInfos[0]; }
-    std::vector<Question>& questions() { return level().peoplesQuestion[0].questions; }
-    int mark(size_t i) {
-        return level().selectionQuestionData[0].selectionDataInfo[i].selectionQuestionStatus;
-    }
-
     bool tap_question() { return questionButton->get<engine::Button>()->click(); }
     void speech_done() { speech.deliver_done(TextToSpeechManager::UTTERANCE_ID); }
     Names spoken() const {
@@ -245,11 +149,6 @@ struct QuestionScene {
         return false;
     }
     bool thinking_clip_playing() const { return kThinkingFaces.count(body->current_clip()) > 0; }
-    std::string last_reaction() const {
-        engine::Json state;
-        game->describe_state(state);
-        return state["LastPlayedAnimationName"].get<std::string>();
-    }
 };
 
 // --- the question panel ---
@@ -533,7 +432,8 @@ TEST(Asking, ALieOpensTheWrongAnswerPanelWithOneRowOfLines) {
         EXPECT_TRUE(scene->wrongAnsPanel->active_self());
         const std::pair<std::string, std::string> shown{scene->letGoLabel->text(),
                                                         scene->confessLabel->text()};
-        EXPECT_NE(std::find(kLines.begin(), kLines.end(), shown), kLines.end());
+        EXPECT_NE(std::find(fixture::kInvestigatorLines.begin(), fixture::kInvestigatorLines.end(), shown),
+                  fixture::kInvestigatorLines.end());
         EXPECT_EQ(scene->mark(static_cast<size_t>(asked)), 0);
         EXPECT_FALSE(scene->logged("Questions Over"));
         EXPECT_FALSE(scene->congratulationPanel->active_self());

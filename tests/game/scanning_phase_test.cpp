@@ -23,7 +23,9 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/camera_stage.hpp"
 #include "game/fixture/interrogation_room.hpp"
+#include "game/fixture/scene_reading.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/scanner_handler.hpp"
 #include "game/investigation/collectible_clue.hpp"
@@ -36,7 +38,6 @@ using engine::Vec3;
 namespace {
 
 constexpr int kSlots = 4;
-constexpr int kSpots = 14;
 constexpr int kScannerLayer = 6;
 
 std::string clue_name(int environment, int slot) {
@@ -46,7 +47,7 @@ std::string clue_name(int environment, int slot) {
 // The crime scene, the suspect strip and the congratulation panel, laid out
 // as the game expects them (child positions and names), and the interrogation
 // room the scanning phase leads to.
-struct InvestigationScene {
+struct InvestigationScene : fixture::CameraStage {
     engine::MemoryPrefs prefs;
     engine::RecordingHaptics haptics;
     engine::DebugLog log;
@@ -62,11 +63,8 @@ struct InvestigationScene {
     GameObject* continueButton = nullptr;
     GameObject* suspectConfettiParent = nullptr;
     GameObject* endConfettiParent = nullptr;
-    GameObject* tapToPanel = nullptr;
-    GameObject* tapLabel = nullptr;
     GameObject* clickTemplate = nullptr;
     std::vector<GameObject*> environments;  // four crime scenes, then the interrogation room
-    std::vector<GameObject*> spots;
     fixture::InterrogationRoom room;
     int environment = 0;
 
@@ -79,18 +77,8 @@ struct InvestigationScene {
     }
 
     void build(int suspectsOfLevels, int suspects) {
-        GameObject* cam = world.create("Main Camera");
-        cam->set_tag("MainCamera");
-        cam->add<engine::Camera>();
-        cam->add<engine::CameraRig>(1.0f);
         // Every spot sits where the camera is, so the view never moves in these tests.
-        GameObject* spotRoot = world.create("CameraSpots");
-        for (int i = 0; i < kSpots; ++i) {
-            GameObject* s = world.create("Spot_" + std::to_string(i), spotRoot);
-            s->add<engine::CameraSpot>();
-            s->set_active(false);
-            spots.push_back(s);
-        }
+        build_camera(world, 1.0f);
 
         GameObject* canvas = world.create("Canvas");
         canvas->add<engine::Canvas>();
@@ -136,14 +124,7 @@ struct InvestigationScene {
         suspectConfettiParent->transform().position = {5, 5, 0};
         endConfettiParent = panel("endInterrogateConfettiParent", canvas, engine::UiRect::full());
 
-        tapToPanel = panel("tapToPanel", canvas, engine::UiRect::full());
-        tapToPanel->add<engine::Image>();
-        tapToPanel->add<engine::Button>();
-        tapToPanel->set_active(false);
-        tapLabel = panel(
-            "Message", panel("Row", panel("Box", tapToPanel, engine::UiRect::full()), engine::UiRect::full()),
-            engine::UiRect::full());
-        tapLabel->add<engine::Label>();
+        build_tap_panel(world, canvas);
 
         GameObject* environmentRoot = world.create("Environments");
         for (int e = 0; e < 4; ++e) {
@@ -192,7 +173,7 @@ struct InvestigationScene {
         confetti->set_active(false);
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
-        for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
+        bind_stage(*game);
         std::vector<std::string>* clues[] = {&game->level_1_Clues, &game->level_2_Clues, &game->level_3_Clues,
                                              &game->level_4_Clues};
         for (int e = 0; e < 4; ++e)
@@ -213,7 +194,7 @@ struct InvestigationScene {
         ui->congratulationPanel = congratulationPanel;
         ui->suspectConfettiParent = suspectConfettiParent;
         ui->endInterrogateConfettiParent = endConfettiParent;
-        ui->tapToPanel = tapToPanel;
+        bind_stage(*ui);
         room.bind(*ui);
 
         auto* sound = world.create("SoundManager")->add<Sound_Manager>();
@@ -228,9 +209,7 @@ struct InvestigationScene {
     }
 
     GameObject* panel(const std::string& name, GameObject* parent, const engine::UiRect& layout) {
-        GameObject* o = world.create(name, parent);
-        o->add<engine::UiRect>(layout);
-        return o;
+        return fixture::panel(world, name, parent, layout);
     }
 
     GameObject* suspect(int i) const { return environments[static_cast<size_t>(environment)]->child(1 + i); }
@@ -258,12 +237,7 @@ struct InvestigationScene {
     }
 
     // Clip names of the sounds played since the last call.
-    std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (const auto& e : world.journal().take())
-            if (e["kind"] == "sound") out.push_back(e["clip"].get<std::string>());
-        return out;
-    }
+    std::vector<std::string> sounds() { return fixture::sounds(world); }
     // Vibrations performed since the last call.
     std::vector<HapticKind> vibrations() {
         std::vector<HapticKind> out(haptics.performed().begin() + static_cast<long>(seen_),
@@ -572,7 +546,7 @@ TEST(CongratulationPanel, ContinueLeavesTheCrimeSceneForTheInterrogationRoom) {
         EXPECT_EQ(scene.environments[e]->active_self(), e == 4);  // only the interrogation room
     }
     EXPECT_TRUE(scene.tapToPanel->active_self());
-    EXPECT_EQ(scene.tapLabel->get<engine::Label>()->text(), "Tap To Start");
+    EXPECT_EQ(scene.tapLabel->text(), "Tap To Start");
     EXPECT_FALSE(scene.ui->isAllSuspectCollected);
 
     scene.world.step_seconds(1.0);

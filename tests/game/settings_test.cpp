@@ -15,22 +15,12 @@
 #include "game/audio/settings_manager.hpp"
 #include "game/audio/settings_switches.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/fixture/haptics_world.hpp"
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public fixture::HapticsWorldTest {
 protected:
-    SettingsTest() : world(services()) {}
-    ~SettingsTest() override {
-        Sound_Manager::instance.reset();
-        HapticFeedbackManager::Instance.reset();
-    }
-    engine::Services services() {
-        engine::Services s;
-        s.haptics = &haptics;
-        return s;
-    }
-
     engine::Image* image(const char* name) {
         engine::GameObject* o = world.create(name);
         o->add<engine::UiRect>(engine::UiRect::full());
@@ -71,8 +61,6 @@ protected:
     float sound() { return world.prefs().get_float("Sound_Volume"); }
     float vibration() { return world.prefs().get_float("VIBRATION"); }
 
-    engine::RecordingHaptics haptics;
-    engine::World world;
     Sound_Music_Vibrate_Manager* switches = nullptr;
     SettingManager* settings = nullptr;
     engine::Image* sound_icon = nullptr;

@@ -13,6 +13,8 @@
 #include "engine/world.hpp"
 #include "game/audio/haptic_feedback_manager.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/fixture/haptics_world.hpp"
+#include "game/fixture/scene_reading.hpp"
 
 using engine::HapticKind;
 
@@ -70,29 +72,9 @@ SoundScene build_sound_scene(engine::World& world, bool bind_sources = true) {
     return scene;
 }
 
-std::vector<std::string> sounds_played(engine::World& world) {
-    std::vector<std::string> clips;
-    for (auto& e : world.journal().take())
-        if (e["kind"] == "sound") clips.push_back(e["clip"].get<std::string>());
-    return clips;
-}
+using fixture::sounds;
 
-class SoundManagerTest : public ::testing::Test {
-protected:
-    SoundManagerTest() : world(services()) {}
-    ~SoundManagerTest() override {
-        Sound_Manager::instance.reset();
-        HapticFeedbackManager::Instance.reset();
-    }
-    engine::Services services() {
-        engine::Services s;
-        s.haptics = &haptics;
-        return s;
-    }
-
-    engine::RecordingHaptics haptics;
-    engine::World world;
-};
+using SoundManagerTest = fixture::HapticsWorldTest;
 
 // --- sounds ----------------------------------------------------------------
 
@@ -116,7 +98,7 @@ TEST_F(SoundManagerTest, SoundPlaysOnlyWhenTheSwitchIsExactlyOne) {
         if (c.stored) world.prefs().set_float("Sound_Volume", *c.stored);
         world.journal().take();
         scene.manager->BT_CLICK_Sound();
-        EXPECT_EQ(sounds_played(world).size(), c.plays ? 1u : 0u) << c.label;
+        EXPECT_EQ(sounds(world).size(), c.plays ? 1u : 0u) << c.label;
         EXPECT_EQ(scene.manager->BTN_click->is_playing(), c.plays) << c.label;
         scene.manager->BTN_click->stop();
     }
@@ -128,7 +110,7 @@ TEST_F(SoundManagerTest, EveryOperationPlaysItsOwnSourceAndNoOther) {
     world.journal().take();
     for (const SoundCase& c : kSoundCases) {
         (scene.manager->*c.op)();
-        EXPECT_EQ(sounds_played(world), std::vector<std::string>{c.op_name});
+        EXPECT_EQ(sounds(world), std::vector<std::string>{c.op_name});
         EXPECT_TRUE((scene.manager->*c.field)->is_playing()) << c.op_name;
         (scene.manager->*c.field)->stop();
         EXPECT_EQ(world.mixer().active_voices(), 0u) << c.op_name << " started something else too";
@@ -155,14 +137,14 @@ TEST_F(SoundManagerTest, ASecondClickRestartsTheFirstInsteadOfLayering) {
     EXPECT_TRUE(scene.manager->BTN_click->is_playing());
     world.step();
     EXPECT_FALSE(scene.manager->BTN_click->is_playing());
-    EXPECT_EQ(sounds_played(world).size(), 2u);
+    EXPECT_EQ(sounds(world).size(), 2u);
 }
 
 TEST_F(SoundManagerTest, UnboundOrDestroyedSourcesAreSilentAndHarmless) {
     SoundScene unbound = build_sound_scene(world, /*bind_sources=*/false);
     world.prefs().set_float("Sound_Volume", 1.0f);
     for (const SoundCase& c : kSoundCases) (unbound.manager->*c.op)();
-    EXPECT_TRUE(sounds_played(world).empty());
+    EXPECT_TRUE(sounds(world).empty());
 
     // A bound source whose object has gone reads as unbound.
     engine::GameObject* child = world.create("click", unbound.holder);
@@ -170,7 +152,7 @@ TEST_F(SoundManagerTest, UnboundOrDestroyedSourcesAreSilentAndHarmless) {
     world.destroy(child);
     world.step();
     unbound.manager->BT_CLICK_Sound();
-    EXPECT_TRUE(sounds_played(world).empty());
+    EXPECT_TRUE(sounds(world).empty());
     EXPECT_EQ(world.mixer().active_voices(), 0u);
 }
 
@@ -182,7 +164,7 @@ TEST_F(SoundManagerTest, SwitchIsReadAtEveryCall) {
     scene.manager->BT_Money_Sound();
     world.prefs().set_float("Sound_Volume", 1.0f);
     scene.manager->BT_Money_Sound();
-    EXPECT_EQ(sounds_played(world).size(), 2u);
+    EXPECT_EQ(sounds(world).size(), 2u);
 }
 
 // --- vibrations ---------------------------------------------------------------
@@ -359,9 +341,9 @@ TEST_F(SoundManagerTest, TheFirstManagerSurvivesReloadsAndEachReloadedCopyIsDest
     }
 
     // The survivor still plays, and vibrates through the reloaded scene's haptics object.
-    sounds_played(world);
+    sounds(world);
     first->BT_CLICK_Sound();
-    EXPECT_EQ(sounds_played(world), std::vector<std::string>{"BT_CLICK_Sound"});
+    EXPECT_EQ(sounds(world), std::vector<std::string>{"BT_CLICK_Sound"});
     EXPECT_TRUE(clicks[0]->is_playing());
     first->Vibrate_Lying();
     EXPECT_EQ(haptics.performed(), std::vector<HapticKind>{HapticKind::Warning});

@@ -12,6 +12,7 @@
 #include "engine/services/speech.hpp"
 #include "engine/world.hpp"
 #include "game/core/zev_game_manager.hpp"
+#include "game/fixture/speech_world.hpp"
 #include "game/speech/speech_wait.hpp"
 #include "game/speech/text_to_speech_manager.hpp"
 
@@ -23,25 +24,12 @@ constexpr const char* kId = "test-utteranceId";
 constexpr const char* kSound = "Sound_Volume";
 const std::string kQuestion = "Where were you last night?";
 
-class SpeechWaitTest : public ::testing::Test {
+class SpeechWaitTest : public fixture::SpeechWorldTest {
 protected:
     void SetUp() override {
-        world.reset();
-        TextToSpeechManager::instance.reset();
-        ZEV_GameManager::instance.reset();
-        speech_ = std::make_unique<RecordingSpeech>();
-        log_ = std::make_unique<engine::DebugLog>();
-        prefs_ = std::make_unique<engine::MemoryPrefs>();
+        SpeechWorldTest::SetUp();
         prefs_->set_float(kSound, 1.0f);
-        engine::Services services;
-        services.speech = speech_.get();
-        services.log = log_.get();
-        services.prefs = prefs_.get();
-        world = std::make_unique<engine::World>(services);
-        game = nullptr;
-        tts = nullptr;
     }
-    void TearDown() override { world.reset(); }
 
     // The managers a spoken line needs; `initialised`: the service has reported ready.
     void build(bool speechManager, bool initialised, bool gameManager = true) {
@@ -60,20 +48,11 @@ protected:
     }
 
     int bound_lines() const {
-        auto lines = log_->all();
+        auto lines = log().all();
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
             return l.find("no end of speech after") != std::string::npos;
         }));
     }
-
-    RecordingSpeech& speech() const { return *speech_; }
-
-    std::unique_ptr<RecordingSpeech> speech_;
-    std::unique_ptr<engine::DebugLog> log_;
-    std::unique_ptr<engine::MemoryPrefs> prefs_;
-    std::unique_ptr<engine::World> world;
-    ZEV_GameManager* game = nullptr;
-    TextToSpeechManager* tts = nullptr;
 };
 
 // Lines that cannot be spoken are over at once, whatever the flag said before.

@@ -18,6 +18,7 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/camera_stage.hpp"
 #include "game/fixture/interrogation_room.hpp"
 
 using engine::GameObject;
@@ -25,7 +26,6 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-constexpr int kSpots = 14;
 constexpr const char* kPlaceholder = "story text from the scene";
 
 // Writes down the story label's text at the moment its line is shown.
@@ -39,7 +39,7 @@ struct TextWhenShown : engine::Component {
 
 // The story panel, the tap panel, the arrows, and the interrogation room with its
 // three people and panels, with the child layout the game relies on.
-struct StoryScene {
+struct StoryScene : fixture::CameraStage {
     engine::MemoryPrefs prefs;
     engine::DebugLog log;
     engine::World world{engine::Services{.prefs = &prefs, .log = &log}};
@@ -49,12 +49,7 @@ struct StoryScene {
     GameObject* storyPanel = nullptr;
     GameObject* storyLine = nullptr;
     engine::Label* storyLabel = nullptr;
-    GameObject* tapToPanel = nullptr;
-    engine::Label* tapLabel = nullptr;
     GameObject* heading = nullptr;
-    GameObject* left = nullptr;
-    GameObject* right = nullptr;
-    std::vector<GameObject*> spots;
     std::vector<GameObject*> people;
     fixture::InterrogationRoom room;
     Names shownTexts;
@@ -64,18 +59,7 @@ struct StoryScene {
         prefs.set_int("EnvironmentObject", environment);
         prefs.set_float("Sound_Volume", 1.0f);
         engine::World::BuildBatch batch(world);
-        GameObject* cam = world.create("Main Camera");
-        cam->set_tag("MainCamera");
-        cam->add<engine::Camera>();
-        cam->add<engine::CameraRig>(1.0f);
-        GameObject* spotRoot = world.create("CameraSpots");
-        for (int i = 0; i < kSpots; ++i) {
-            GameObject* s = world.create("Spot_" + std::to_string(i), spotRoot);
-            s->transform().position = {static_cast<float>(i), 2, -5};
-            s->add<engine::CameraSpot>();
-            s->set_active(false);
-            spots.push_back(s);
-        }
+        build_camera(world, 1.0f, 2.0f);
 
         GameObject* canvas = world.create("Canvas");
         canvas->add<engine::Canvas>();
@@ -95,13 +79,8 @@ struct StoryScene {
         people = room.people;
         heading = room.heading;
 
-        tapToPanel = panel("tapToPanel", canvas);
-        tapToPanel->add<engine::Image>();
-        tapToPanel->add<engine::Button>();
-        tapToPanel->set_active(false);
-        tapLabel = panel("Message", panel("Row", panel("Box", tapToPanel)))->add<engine::Label>();
-        left = panel("left_BTN", canvas);
-        right = panel("right_BTN", canvas);
+        build_tap_panel(world, canvas);
+        build_arrows(world, canvas);
 
         if (withEnvironments) {
             auto* environments = world.create("EnvironmentManager")->add<EnvironmentManager>();
@@ -112,17 +91,15 @@ struct StoryScene {
         }
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
-        for (GameObject* s : spots) game->cameraSpots.emplace_back(s);
+        bind_stage(*game);
         game->levelDataRef.levelInfos.resize(4);
         for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
         room.bind(*game);
 
         ui = world.create("UIManager")->add<ZEV_UIManager>();
         ui->storyTellingPNL = storyPanel;
-        ui->tapToPanel = tapToPanel;
+        bind_stage(*ui);
         room.bind(*ui);
-        ui->left_BTN = left;
-        ui->right_BTN = right;
         engine::Ref<ZEV_UIManager> manager(ui);
         storyPanel->add<engine::Button>()->add_listener([manager] {
             if (manager) manager->TapAndContinueToStory(1);
@@ -134,9 +111,7 @@ struct StoryScene {
     }
 
     GameObject* panel(const std::string& name, GameObject* parent) {
-        GameObject* o = world.create(name, parent);
-        o->add<engine::UiRect>(engine::UiRect::full());
-        return o;
+        return fixture::panel(world, name, parent);
     }
 
     void tap_screen() {

@@ -38,6 +38,48 @@ struct OpenGame {
     }
 };
 
+// The panel open with a speech manager that is ready; the tests answer its utterances.
+struct SpeakingGame {
+    engine::MemoryPrefs prefs;
+    ConfessionScene s;
+    SpeakingGame()
+        : s(prefs, [] {
+              ConfessionOptions o;
+              o.speech_manager = true;
+              return o;
+          }()) {
+        s.speech.deliver_init(engine::kSpeechSuccess);
+        s.world.step_seconds(1.0);
+        s.open();
+        s.world.step();
+    }
+    // Taps half a second apart until two taps have found the bar full (each full bar starts
+    // an end routine); how many did.
+    int tap_until_full_twice() {
+        int taps_on_full_bar = 0;
+        for (int tap = 0; tap < 12 && taps_on_full_bar < 2; ++tap) {
+            if (s.bar->value() == 100.0f) ++taps_on_full_bar;
+            s.taps->Clicking();
+            s.world.step_seconds(0.5);
+        }
+        return taps_on_full_bar;
+    }
+    // Eight seconds in which every utterance ends as soon as it is spoken.
+    void answer_every_utterance() {
+        size_t delivered = 0;
+        for (int second = 0; second < 8; ++second) {
+            for (; delivered < s.speech.spoken().size(); ++delivered)
+                s.speech.deliver_done(s.speech.spoken()[delivered].id);
+            s.world.step_seconds(1.0);
+        }
+    }
+    long times_the_truth_was_told() const {
+        const auto& spoken = s.speech.spoken();
+        return std::count_if(spoken.begin(), spoken.end(),
+                             [](const auto& u) { return u.text == fixture::kTruthfulAnswer; });
+    }
+};
+
 }  // namespace
 
 TEST(TapSlider, OpeningThePanelShowsTheWeaponsAnEmptyBarAndTheHintForTwoSeconds) {
@@ -242,66 +284,24 @@ TEST(TapSlider, TheBarIsFullOnTheSixthOrSeventhTapByTheDrawsAndTheConfessionEnds
 
 TEST(TapSlider, TheFirstEndThatHidesThePanelAbandonsTheOthersAndTheTruthIsToldOnce) {
     // A speech manager speaks the answers; every utterance ends at once.
-    engine::MemoryPrefs prefs;
-    ConfessionOptions o;
-    o.speech_manager = true;
-    ConfessionScene s(prefs, o);
-    s.speech.deliver_init(engine::kSpeechSuccess);
-    s.world.step_seconds(1.0);
-    s.open();
-    s.world.step();
-    s.gm->isTTSRunning = true;  // the confess line has been spoken
-    int taps_on_full_bar = 0;
-    for (int tap = 0; tap < 12 && taps_on_full_bar < 2; ++tap) {
-        if (s.bar->value() == 100.0f) ++taps_on_full_bar;
-        s.taps->Clicking();
-        s.world.step_seconds(0.5);
-    }
-    ASSERT_EQ(taps_on_full_bar, 2) << "three end routines wait on the panel";
-    EXPECT_TRUE(s.panel->active_self());
-    size_t delivered = 0;
-    for (int second = 0; second < 8; ++second) {
-        for (; delivered < s.speech.spoken().size(); ++delivered)
-            s.speech.deliver_done(s.speech.spoken()[delivered].id);
-        s.world.step_seconds(1.0);
-    }
-    EXPECT_FALSE(s.panel->active_self());
-    const auto& spoken = s.speech.spoken();
-    EXPECT_EQ(std::count_if(spoken.begin(), spoken.end(),
-                            [](const auto& u) { return u.text == fixture::kTruthfulAnswer; }),
-              1);
+    SpeakingGame g;
+    g.s.gm->isTTSRunning = true;  // the confess line has been spoken
+    ASSERT_EQ(g.tap_until_full_twice(), 2) << "three end routines wait on the panel";
+    EXPECT_TRUE(g.s.panel->active_self());
+    g.answer_every_utterance();
+    EXPECT_FALSE(g.s.panel->active_self());
+    EXPECT_EQ(g.times_the_truth_was_told(), 1);
 }
 
 TEST(TapSlider, EndRoutinesThatWaitForSpeechStayOnThePanelAndTheTruthIsToldOnce) {
     // The confess line is still being spoken when the end routines make their first check, so
     // each looks again later; all the copies must still go with the panel.
-    engine::MemoryPrefs prefs;
-    ConfessionOptions o;
-    o.speech_manager = true;
-    ConfessionScene s(prefs, o);
-    s.speech.deliver_init(engine::kSpeechSuccess);
-    s.world.step_seconds(1.0);
-    s.open();
-    s.world.step();
-    s.gm->isTTSRunning = false;  // a line is still playing
-    int taps_on_full_bar = 0;
-    for (int tap = 0; tap < 12 && taps_on_full_bar < 2; ++tap) {
-        if (s.bar->value() == 100.0f) ++taps_on_full_bar;
-        s.taps->Clicking();
-        s.world.step_seconds(0.5);
-    }
-    ASSERT_EQ(taps_on_full_bar, 2) << "three end routines wait on the panel";
-    s.world.step_seconds(3.0);  // every copy has looked once and is waiting again
-    s.gm->isTTSRunning = true;  // the line ends
-    size_t delivered = 0;
-    for (int second = 0; second < 8; ++second) {
-        for (; delivered < s.speech.spoken().size(); ++delivered)
-            s.speech.deliver_done(s.speech.spoken()[delivered].id);
-        s.world.step_seconds(1.0);
-    }
-    EXPECT_FALSE(s.panel->active_self());
-    const auto& spoken = s.speech.spoken();
-    EXPECT_EQ(std::count_if(spoken.begin(), spoken.end(),
-                            [](const auto& u) { return u.text == fixture::kTruthfulAnswer; }),
-              1);
+    SpeakingGame g;
+    g.s.gm->isTTSRunning = false;  // a line is still playing
+    ASSERT_EQ(g.tap_until_full_twice(), 2) << "three end routines wait on the panel";
+    g.s.world.step_seconds(3.0);  // every copy has looked once and is waiting again
+    g.s.gm->isTTSRunning = true;  // the line ends
+    g.answer_every_utterance();
+    EXPECT_FALSE(g.s.panel->active_self());
+    EXPECT_EQ(g.times_the_truth_was_told(), 1);
 }

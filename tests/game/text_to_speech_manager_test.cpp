@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/world.hpp"
 #include "game/core/zev_game_manager.hpp"
+#include "game/fixture/speech_world.hpp"
 #include "game/speech/text_to_speech_manager.hpp"
 
 using engine::Label;
@@ -34,28 +35,8 @@ struct Bindings {
     bool volume = true;
 };
 
-class TextToSpeechManagerTest : public ::testing::Test {
+class TextToSpeechManagerTest : public fixture::SpeechWorldTest {
 protected:
-    // Also called inside tests to start a case afresh.
-    void SetUp() override {
-        world.reset();
-        TextToSpeechManager::instance.reset();
-        ZEV_GameManager::instance.reset();
-        speech_ = std::make_unique<RecordingSpeech>();
-        log_ = std::make_unique<engine::DebugLog>();
-        prefs_ = std::make_unique<engine::MemoryPrefs>();
-        dispatcher_ = std::make_unique<engine::MainThreadDispatcher>();
-        engine::Services services;
-        services.speech = speech_.get();
-        services.log = log_.get();
-        services.prefs = prefs_.get();
-        services.dispatcher = dispatcher_.get();
-        world = std::make_unique<engine::World>(services);
-        tts = nullptr;
-        game = nullptr;
-    }
-    void TearDown() override { world.reset(); }
-
     Label* label(const std::string& name, engine::GameObject* parent) {
         return world->create(name, parent)->add<Label>();
     }
@@ -99,18 +80,6 @@ protected:
         auto lines = tagged_log();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-
-    std::unique_ptr<RecordingSpeech> speech_;
-    std::unique_ptr<engine::DebugLog> log_;
-    std::unique_ptr<engine::MemoryPrefs> prefs_;
-    std::unique_ptr<engine::MainThreadDispatcher> dispatcher_;
-    // Declared after the services: the world goes first.
-    std::unique_ptr<engine::World> world;
-    RecordingSpeech& speech() const { return *speech_; }
-    engine::DebugLog& log() const { return *log_; }
-    engine::MainThreadDispatcher& dispatcher() const { return *dispatcher_; }
-    TextToSpeechManager* tts = nullptr;
-    ZEV_GameManager* game = nullptr;
 };
 
 TEST_F(TextToSpeechManagerTest, StartsTheServiceThenTheEngineHalfASecondLater) {
