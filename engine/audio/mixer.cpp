@@ -90,14 +90,15 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, std::fu
     return voices_.back().id;
 }
 
-std::shared_ptr<StreamVoice> Mixer::open_stream(int sample_rate, float volume,
-                                                std::function<void()> on_finished) {
+std::shared_ptr<StreamVoice> Mixer::open_stream(int sample_rate, float volume, std::function<void()> on_finished,
+                                                MasterVolume master) {
     if (sample_rate < 1) {
         throw std::invalid_argument("a stream voice needs a sample rate of at least 1 Hz, not " +
                                     std::to_string(sample_rate));
     }
     Voice voice = make_voice(sample_rate, volume, std::move(on_finished));
     voice.stream = std::make_shared<StreamVoice::State>();
+    voice.ignores_master = master == MasterVolume::Ignored;
     auto state = voice.stream;
     std::lock_guard lock(mutex_);
     voice.id = next_id_++;
@@ -186,12 +187,16 @@ void Mixer::mix(float* out, std::size_t frames) {
     {
         std::lock_guard lock(mutex_);
         if (voices_.empty()) return;
+        const bool any_unscaled =
+            std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.ignores_master; });
+        if (any_unscaled) unscaled_.assign(2 * frames, 0.0f);
         // Render and drop ended voices in one pass, keeping the start order of the rest.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < voices_.size(); ++i) {
             Voice& v = voices_[i];
             if (cancelled(v)) continue;
-            if (v.stream ? render_stream(v, out, frames) : render_clip(v, out, frames)) {
+            float* target = v.ignores_master ? unscaled_.data() : out;
+            if (v.stream ? render_stream(v, target, frames) : render_clip(v, target, frames)) {
                 if (v.on_finished) ended.push_back(std::move(v.on_finished));
                 continue;
             }
@@ -200,7 +205,8 @@ void Mixer::mix(float* out, std::size_t frames) {
         }
         voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
         for (std::size_t i = 0; i < 2 * frames; ++i) {
-            out[i] = std::clamp(out[i] * master_volume_, -1.0f, 1.0f);
+            const float unscaled = any_unscaled ? unscaled_[i] : 0.0f;
+            out[i] = std::clamp(out[i] * master_volume_ + unscaled, -1.0f, 1.0f);
         }
     }
     for (auto& callback : ended) callback();

@@ -76,8 +76,11 @@ public:
     // plays as an empty one, ending at the next mix. Negative volume reads as 0.
     VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, std::function<void()> on_finished = {});
     // Opens a stream voice at `sample_rate` Hz (at least 1, else std::invalid_argument).
-    std::shared_ptr<StreamVoice> open_stream(int sample_rate, float volume,
-                                             std::function<void()> on_finished = {});
+    // MasterVolume::Ignored mixes it at its own volume whatever the master volume says
+    // (speech, which the game's sound switch does not silence).
+    enum class MasterVolume { Applied, Ignored };
+    std::shared_ptr<StreamVoice> open_stream(int sample_rate, float volume, std::function<void()> on_finished = {},
+                                             MasterVolume master = MasterVolume::Applied);
     // Ends the voice now without on_finished; unknown ids are ignored.
     void stop(VoiceId id);
     // True from play/open_stream until the voice ends (a starved stream is still playing).
@@ -102,6 +105,7 @@ private:
         std::uint64_t src_rate = kSampleRate;
         std::uint64_t out_rate = kSampleRate;
         std::uint64_t played = 0;  // output frames produced so far
+        bool ignores_master = false;
         std::function<void()> on_finished;
     };
 
@@ -112,6 +116,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    std::vector<float> unscaled_;  // the voices that ignore the master volume, mixed apart
     VoiceId next_id_ = 1;
     float master_volume_ = 1.0f;
 };

@@ -397,7 +397,7 @@ void EspeakSpeech::speak_now(const Request& request) {
         }
         shared->wake.notify_all();
     };
-    std::shared_ptr<engine::StreamVoice> stream = mixer_.open_stream(sample_rate, volume_, on_played);
+    std::shared_ptr<engine::StreamVoice> stream = mixer_.open_stream(sample_rate, volume_, on_played, engine::Mixer::MasterVolume::Ignored);
     {
         std::lock_guard lock(s.mutex);
         if (s.quit || s.stopped_through >= serial) {

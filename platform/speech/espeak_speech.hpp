@@ -1,7 +1,8 @@
 #pragma once
 // Text to speech on espeak-ng, in retrieval mode: a worker thread synthesises each utterance and
-// feeds its samples to a stream voice of the engine's mixer, so speech is mixed, scaled by the
-// master volume and, headless, timed by the simulated clock like every other sound.
+// feeds its samples to a stream voice of the engine's mixer, so speech is mixed and, headless,
+// timed by the simulated clock like every other sound. Speech ignores the master volume: the
+// device's own speech is not part of the game's sound, which the master volume scales.
 //
 // Threads: every espeak-ng call of the process is made by a service's worker under one
 // process-wide lock (the library is not thread-safe and keeps global state). Notices: init,

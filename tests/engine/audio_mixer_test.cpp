@@ -156,6 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{{0.5f}, 1.0f, -2.0f, 0.0f},          // negative master is silence
                       LevelCase{{0.5f}, -1.0f, 1.0f, 0.0f}));        // negative voice volume too
 
+TEST_F(MixerTest, AStreamThatIgnoresTheMasterVolumeKeepsItsLevelBesideScaledClips) {
+    mixer.set_master_volume(0.0f);  // the sound switch is off
+    mixer.play(constant_clip(0.1, 0.5f), 1.0f);
+    auto speech = mixer.open_stream(48000, 0.5f, {}, engine::Mixer::MasterVolume::Ignored);
+    const std::vector<float> samples(64, 0.4f);
+    speech->push(samples.data(), samples.size());
+    EXPECT_FLOAT_EQ(mix_left(mixer, 4)[3], 0.2f) << "only the stream, at its own volume";
+    mixer.set_master_volume(0.5f);
+    EXPECT_FLOAT_EQ(mix_left(mixer, 4)[3], 0.25f + 0.2f);
+}
+
 TEST_F(MixerTest, MasterVolumeReadsBackSanitised) {
     mixer.set_master_volume(0.3f);
     EXPECT_FLOAT_EQ(mixer.master_volume(), 0.3f);
