@@ -250,26 +250,51 @@ std::vector<float> grunt() {
     return finish(std::move(b), 0.003, 0.04);
 }
 
-// A metal clang (a struck bar's inharmonic partials) and the bars rattling after it.
+// The bars falling on their rails, then landing: a rattling scrape that grows as they speed
+// up, and at kJailBarsLand (when the scene's drop of the bars ends) a low thud, the clang of
+// struck bars (inharmonic partials) and the bars rattling to rest.
 std::vector<float> jail_bars() {
-    Buffer b = blank(1.3);
+    Buffer b = blank(1.45);
     Noise noise(41);
+    const double land = kJailBarsLand;
+    // The fall: clatter ticks against the rails, closer together and louder as the bars
+    // accelerate, over a bright scrape.
+    double t = 0.01;
+    while (t < land - 0.01) {
+        const double speed = t / land;  // the drop eases in: its speed grows with time
+        const double level = 0.15 + 0.5 * speed * speed;
+        const double freq = 2100.0 * noise.range(0.93, 1.07);
+        add_partial(b, t, freq, level, 70, 0.0005, 0.05);
+        add_partial(b, t, freq * 2.756, level * 0.5, 90, 0.0005, 0.05);
+        add_noise_burst(b, noise, t, 0.003, level, 900, 5000, true);
+        t += 0.045 - 0.03 * speed + noise.range(0.0, 0.006);
+    }
+    const size_t landed = index_at(b, land);
+    double low = 0;
+    for (size_t i = 0; i < landed; ++i) {
+        const double u = static_cast<double>(i) / kRate / land;
+        const double x = noise.next();
+        low += 0.35 * (x - low);
+        b[i] += (x - low) * (0.05 + 0.2 * u * u);  // the scrape, high-passed
+    }
+    // The landing.
+    add_sweep(b, land, 120, 50, 0.15, 0.9, 14);
+    add_noise_burst(b, noise, land, 0.03, 0.9, 120, 3000);
     const double ratios[] = {1.0, 2.756, 5.404, 8.933, 13.34};
-    const double amps[] = {1.0, 0.7, 0.5, 0.35, 0.2};
-    const double decays[] = {3.0, 4.0, 6.0, 9.0, 12.0};
-    for (int k = 0; k < 5; ++k) add_partial(b, 0, 180.0 * ratios[k], amps[k], decays[k], 0.001);
-    add_partial(b, 0, 70, 0.6, 12, 0.001);
-    add_noise_burst(b, noise, 0, 0.02, 0.8, 150, 5000);
-    double t = 0.08;
-    while (t < 0.9) {
-        const double level = 0.35 * std::exp(-2.5 * t);
+    const double amps[] = {1.0, 0.8, 0.6, 0.45, 0.3};
+    const double decays[] = {4.0, 5.0, 7.0, 10.0, 14.0};
+    for (double bar : {240.0, 253.0})  // two bars, slightly apart, beat as a gate does
+        for (int k = 0; k < 5; ++k) add_partial(b, land, bar * ratios[k], amps[k] * 0.6, decays[k], 0.001);
+    t = land + 0.07;
+    while (t < 1.25) {
+        const double level = 0.3 * std::exp(-4.0 * (t - land));
         const double freq = 1200.0 * noise.range(0.9, 1.1);
         add_partial(b, t, freq, level, 40, 0.0005, 0.15);
         add_partial(b, t, freq * 2.756, level * 0.6, 55, 0.0005, 0.15);
         add_noise_burst(b, noise, t, 0.004, level * 0.8, 800, 4000, true);
         t += noise.range(0.03, 0.08);
     }
-    return finish(std::move(b), 0.001, 0.08);
+    return finish(std::move(b), 0.002, 0.1);
 }
 
 // A rising arpeggio up to the high C, which holds.
@@ -357,7 +382,7 @@ std::vector<float> electric_crackle() {
     }
     double t = 0;
     while (t < 0.85) {
-        add_noise_burst(b, noise, t, noise.range(0.002, 0.006), noise.range(0.6, 1.6), 900, 2500, true);
+        add_noise_burst(b, noise, t, noise.range(0.002, 0.006), noise.range(0.35, 0.8), 900, 2500, true);
         t += noise.range(0.005, 0.03);
     }
     return finish(std::move(b), 0.005, 0.06);

@@ -40,6 +40,10 @@ inline constexpr std::array<SoundKind, 12> kSoundKinds = {
     SoundKind::Fail,  SoundKind::Coin,          SoundKind::Fanfare,   SoundKind::ElectricCrackle,
 };
 
+// Seconds into the jail-bar clip at which the bars land: the length of the scene's drop of
+// the bars (its tween "Jail_Shut"), which starts in the same frame as the sound.
+inline constexpr double kJailBarsLand = 0.35;
+
 // The clip's asset name: "click", "clue_collected", "lie_buzzer", "truth_chime", "blow",
 // "grunt", "jail_bars", "win", "fail", "coin", "fanfare", "electric_crackle".
 std::string_view sound_clip_name(SoundKind kind);
