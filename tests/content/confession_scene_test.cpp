@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "content/game_scene/game_scene.hpp"
 #include "engine/animation/animation.hpp"
 #include "engine/prefs/prefs_store.hpp"
@@ -35,13 +37,29 @@ TEST(ConfessionScene, TheStripBuysWithTheBalanceAndRefusesWhatItCannotPay) {
     for (const char* name :
          {"Image_ConfessWeapon_1", "Image_ConfessWeapon_2", "Image_ConfessWeapon_3", "Image_ConfessWeapon_4"})
         EXPECT_NE(s.find(name).get<PurchaseManager>(), nullptr) << name;
-    const int32_t start = s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY);
-    ASSERT_GT(start, 600);
-    ASSERT_LE(start, 3000) << "the last weapon is out of reach at the start";
+    auto price = [&](const char* button) {
+        return std::stoi(s.find(button).find_child("TMP_Price")->get<engine::Label>()->text());
+    };
+    auto balance = [&] { return s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY); };
+    const int32_t start = balance();
+    // Out of reach at the start, within reach after three levels at the lowest reward (200 x level).
+    const int second = price("Image_ConfessWeapon_2");
+    EXPECT_GE(second, start);
+    EXPECT_LT(second, start + 200 * (1 + 2 + 3));
+    EXPECT_LT(second, price("Image_ConfessWeapon_3"));
+    EXPECT_LT(price("Image_ConfessWeapon_3"), price("Image_ConfessWeapon_4"));
 
     EXPECT_TRUE(s.click("Image_ConfessWeapon_2"));
+    EXPECT_TRUE(s.find("notEnoughMoney").active_self());
+    EXPECT_EQ(ZEV_UIManager::instance->selectedWeapon, 0);
+    EXPECT_EQ(balance(), start);
+    EXPECT_TRUE(s.click("Ok_BTN"));
+    EXPECT_FALSE(s.find("notEnoughMoney").active_self());
+
+    s.world.prefs().set_int(MoneyAndUpgradeManager::PLAYER_MONEY, second + 1);
+    EXPECT_TRUE(s.click("Image_ConfessWeapon_2"));
     EXPECT_EQ(ZEV_UIManager::instance->selectedWeapon, 1);
-    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), start - 600);
+    EXPECT_EQ(balance(), 1);
     EXPECT_TRUE(s.find("weaponHit").active_self());
 
     EXPECT_TRUE(s.click("Image_ConfessWeapon_4"));
