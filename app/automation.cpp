@@ -1,6 +1,8 @@
 #include "app/automation.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <istream>
 #include <ostream>
 
@@ -65,6 +67,13 @@ struct Args {
 
 Json point_json(Vec2 p) { return Json::array({p.x, p.y}); }
 
+// CPU time of the whole process (every thread, the GL driver's too).
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 ObjectLookup find_object(const engine::World& world, std::string_view path_or_name) {
@@ -117,8 +126,8 @@ ObjectLookup find_object(const engine::World& world, std::string_view path_or_na
     return {current, ""};
 }
 
-AutomationSession::AutomationSession(engine::World& world, ScreenshotFn screenshot)
-    : world_(world), screenshot_(std::move(screenshot)) {}
+AutomationSession::AutomationSession(engine::World& world, ScreenshotFn screenshot, DrawFn draw)
+    : world_(world), screenshot_(std::move(screenshot)), draw_(std::move(draw)) {}
 
 void AutomationSession::run(std::istream& in, std::ostream& out) {
     std::string line;
@@ -163,8 +172,34 @@ Json AutomationSession::handle(const Json& request) {
             if (!f) return error_reply(args.error);
             frames = *f;
         }
-        for (long i = 0; i < frames; ++i) world_.step();
-        return frame_reply();
+        bool draw = false;
+        if (args.has("draw")) {
+            if (!request["draw"].is_boolean()) return error_reply("\"draw\" must be true or false");
+            draw = request["draw"].get<bool>();
+        }
+        if (!draw) {
+            for (long i = 0; i < frames; ++i) world_.step();
+            return frame_reply();
+        }
+        // Every frame drawn and shown as in play; the reply says what a frame cost the process.
+        if (!draw_) return error_reply("drawing needs the window: run without --headless");
+        std::vector<double> cpu_ms;
+        cpu_ms.reserve(static_cast<size_t>(frames));
+        for (long i = 0; i < frames; ++i) {
+            const double before = process_cpu_seconds();
+            world_.step();
+            draw_();
+            cpu_ms.push_back((process_cpu_seconds() - before) * 1000.0);
+        }
+        Json reply = frame_reply();
+        if (!cpu_ms.empty()) {
+            std::sort(cpu_ms.begin(), cpu_ms.end());
+            const auto at = [&](double share) {
+                return cpu_ms[std::min(cpu_ms.size() - 1, static_cast<size_t>(share * static_cast<double>(cpu_ms.size())))];
+            };
+            reply["frame_cpu_ms"] = Json{{"median", at(0.5)}, {"p90", at(0.9)}, {"max", cpu_ms.back()}};
+        }
+        return reply;
     }
     if (cmd == "wait") {
         auto s = args.number("seconds");

@@ -21,8 +21,10 @@ class AutomationSession {
 public:
     // `screenshot` is given by the windowed game; headless sessions refuse the command.
     using ScreenshotFn = std::function<std::string(const std::string& path)>;  // returns an error or ""
+    // Draws and presents the current frame (`step` with "draw": true); given by the windowed game.
+    using DrawFn = std::function<void()>;
 
-    explicit AutomationSession(engine::World& world, ScreenshotFn screenshot = {});
+    explicit AutomationSession(engine::World& world, ScreenshotFn screenshot = {}, DrawFn draw = {});
 
     // Handles one request line and returns the reply object.
     engine::Json handle_line(std::string_view line);
@@ -40,6 +42,7 @@ private:
 
     engine::World& world_;
     ScreenshotFn screenshot_;
+    DrawFn draw_;
     bool quit_ = false;
 };
 

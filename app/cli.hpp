@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -13,5 +14,7 @@ int run_cli(int argc, char** argv);
 // "ok: N levels" or one line per problem on `out`; 0 when clean, 1 with problems, 2 when the
 // file cannot be read (said on `err`).
 int validate_content(const std::optional<std::string>& file, std::ostream& out, std::ostream& err);
+// The same check of a catalogue's text: 0 and "ok: N levels", or 1 and one line per problem.
+int validate_content_text(std::string_view text, std::ostream& out);
 
 }  // namespace app

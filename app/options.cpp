@@ -24,7 +24,8 @@ std::string usage_text() {
            "  --validate-content [FILE] check a level catalogue and print every problem\n"
            "  --data-dir DIR            keep saved progress, analytics and the log in DIR\n"
            "  --seed N                  seed the random generator (default 1)\n"
-           "  --speech fake|espeak      lines reported done at once (default) or spoken by espeak-ng\n"
+           "  --speech fake|espeak      lines reported done at once or spoken by espeak-ng\n"
+           "                            (default: espeak in the window, fake otherwise)\n"
            "  --help                    show this text\n";
 }
 
@@ -71,6 +72,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             o.seed_given = true;
         } else if (a == "--speech") {
             auto v = value("--speech");
+            o.speech_given = true;
             if (v == "fake") {
                 o.speech = SpeechBackend::Fake;
             } else if (v == "espeak") {

@@ -24,6 +24,7 @@ struct Options {
     uint64_t seed = 1;
     bool seed_given = false;
     SpeechBackend speech = SpeechBackend::Fake;
+    bool speech_given = false;  // the window speaks with espeak-ng unless told otherwise
 };
 
 struct ParsedOptions {

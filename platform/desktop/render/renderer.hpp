@@ -9,21 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/window/letterbox.hpp"
+
 namespace engine {
 class World;
 }
 
 namespace platform {
 
-// The part of the window the 1080 x 1920 reference canvas is letterboxed onto,
-// in window pixels (origin top-left).
-struct Viewport {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 class Renderer {
 public:
-    // Null (and the reason in `error`) when the context cannot serve it.
+    // Null (and the reason in `error`) when the context cannot serve it or the
+    // canvas font (DejaVu Sans, kDefaultFontPath) cannot be read.
     static std::unique_ptr<Renderer> create(std::string* error);
     virtual ~Renderer() = default;
 

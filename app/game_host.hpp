@@ -1,0 +1,57 @@
+#pragma once
+// What a running game needs around its world: the player's store, the log,
+// the mixer, speech and analytics. Shared by the headless modes and the window.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/options.hpp"
+#include "engine/audio/mixer.hpp"
+#include "engine/services/debug_log.hpp"
+#include "engine/world.hpp"
+#include "platform/analytics/file_analytics.hpp"
+#include "platform/prefs/player_prefs.hpp"
+
+namespace engine {
+class SpeechService;
+class HapticsService;
+}  // namespace engine
+
+namespace app {
+
+// Standard output belongs to the protocol; everything for people goes to standard error.
+void say(const std::string& line);
+
+struct HostSettings {
+    engine::ClockMode clock = engine::ClockMode::Fixed;
+    SpeechBackend speech = SpeechBackend::Fake;
+    engine::HapticsService* haptics = nullptr;  // null: the recording fake
+};
+
+class GameHost {
+public:
+    GameHost(const Options& options, const HostSettings& settings);
+    // Flushes the player's store.
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    engine::World& world() { return *world_; }
+    engine::Mixer& mixer() { return mixer_; }
+    engine::DebugLog& log() { return log_; }
+    // Says the line on standard error and writes it to the log.
+    void notice(const std::string& line);
+
+private:
+    std::filesystem::path data_dir_;
+    platform::OpenedPrefs prefs_;
+    engine::DebugLog log_;
+    // The world goes first: its speech manager shuts the service down on the way.
+    engine::Mixer mixer_;
+    std::unique_ptr<engine::SpeechService> speech_;
+    platform::FileAnalytics analytics_;
+    std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace app

@@ -1,0 +1,199 @@
+#include "app/window_game.hpp"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+#include "app/automation.hpp"
+#include "app/game_host.hpp"
+#include "engine/world.hpp"
+#include "platform/desktop/audio/desktop_audio.hpp"
+#include "platform/desktop/haptics/desktop_haptics.hpp"
+#include "platform/desktop/render/renderer.hpp"
+#include "platform/desktop/render/screenshot.hpp"
+#include "platform/desktop/window/game_window.hpp"
+#include "platform/desktop/window/line_reader.hpp"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// SDL goes down last, after every back end that uses it.
+struct SdlLifetime {
+    ~SdlLifetime() { SDL_Quit(); }
+};
+
+// The window and its renderer, or a sentence saying why there are none.
+struct Screen {
+    std::unique_ptr<platform::GameWindow> window;
+    std::unique_ptr<platform::Renderer> renderer;
+
+    bool open(bool fit_to_display) {
+        std::string error;
+        platform::WindowConfig config;
+        config.fit_to_display = fit_to_display;
+        window = platform::GameWindow::open(config, &error);
+        if (!window) {
+            say(error + "; `alibi --headless --autoplay` plays without a window");
+            return false;
+        }
+        renderer = platform::Renderer::create(&error);
+        if (!renderer) {
+            say("cannot draw the game: " + error);
+            return false;
+        }
+        return true;
+    }
+
+    void draw(engine::World& world, float shake_x = 0, float shake_y = 0) {
+        renderer->draw(world, window->drawable_width(), window->drawable_height(), window->viewport(),
+                       shake_x, shake_y);
+    }
+};
+
+// Hands the game's frame rate and screen-sleep wishes to SDL when they change.
+class DeviceWishes {
+public:
+    void apply(const engine::DeviceSettings& wanted, platform::GameWindow& window) {
+        if (first_ || wanted.screen_never_sleeps != never_sleeps_) {
+            never_sleeps_ = wanted.screen_never_sleeps;
+            window.set_screen_saver(!never_sleeps_);
+        }
+        first_ = false;
+        frame_rate_ = wanted.target_frame_rate;
+    }
+    // The shortest time a frame may take; zero when the game asks for no limit (vsync paces it).
+    Clock::duration min_frame() const {
+        if (frame_rate_ <= 0) return Clock::duration::zero();
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frame_rate_));
+    }
+
+private:
+    bool first_ = true;
+    bool never_sleeps_ = false;
+    int frame_rate_ = -1;
+};
+
+// For the benchmark: with ALIBI_REPORT_FIRST_FRAME set, the wall-clock time of the first
+// presented frame goes to standard error, to be set against the time the process was started.
+class FirstFrame {
+public:
+    void presented() {
+        if (done_) return;
+        done_ = true;
+        if (!std::getenv("ALIBI_REPORT_FIRST_FRAME")) return;
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        std::fprintf(stderr, "alibi: first frame presented at %lld.%09ld\n", static_cast<long long>(t.tv_sec),
+                     t.tv_nsec);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+int run_window_game(const Options& options) {
+    SdlLifetime sdl;
+    Screen screen;
+    if (!screen.open(true)) return 1;
+    platform::DesktopHaptics haptics;
+    const SpeechBackend speech = options.speech_given ? options.speech : SpeechBackend::Espeak;
+    GameHost host(options, HostSettings{engine::ClockMode::Real, speech, &haptics});
+    engine::World& world = host.world();
+    platform::DesktopAudio audio(world);
+    DeviceWishes wishes;
+    FirstFrame first_frame;
+
+    Clock::time_point last = Clock::now();
+    for (;;) {
+        const Clock::time_point frame_start = Clock::now();
+        platform::WindowEvents events = screen.window->poll(screen.window->minimised() ? 100 : 0);
+        for (bool paused : events.pause_notices) world.notify_pause(paused);
+        if (events.quit) break;
+        for (const engine::PointerEvent& e : events.pointer) world.input().queue(e);
+
+        const Clock::time_point now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        world.step(dt);
+        audio.update();
+        haptics.update(dt);
+        wishes.apply(world.device(), *screen.window);
+        if (!screen.window->minimised()) {
+            screen.draw(world, haptics.shake_x(), haptics.shake_y());
+            screen.window->present();
+            first_frame.presented();
+        }
+        const Clock::duration min_frame = wishes.min_frame();
+        if (min_frame > Clock::duration::zero()) std::this_thread::sleep_until(frame_start + min_frame);
+    }
+    return 0;
+}
+
+int run_window_automation(const Options& options) {
+    SdlLifetime sdl;
+    Screen screen;
+    if (!screen.open(false)) return 1;
+    GameHost host(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr});
+    engine::World& world = host.world();
+    FirstFrame first_frame;
+    const auto show = [&] {
+        screen.draw(world);
+        screen.window->present();
+        first_frame.presented();
+    };
+    const auto screenshot = [&](const std::string& path) {
+        screen.draw(world);
+        return platform::write_png(
+            path, screen.window->drawable_width(), screen.window->drawable_height(),
+            screen.renderer->read_pixels(screen.window->drawable_width(), screen.window->drawable_height()));
+    };
+    // `step` with drawing shows every frame; the window's events are taken meanwhile so it stays alive.
+    AutomationSession session(world, screenshot, [&] {
+        screen.window->poll(0);
+        show();
+    });
+    platform::LineReader input(STDIN_FILENO);
+    // The window shows the latest state, redrawn at most every kRedraw so that a fast script
+    // is not slowed down by drawing frames nobody can follow.
+    constexpr auto kRedraw = std::chrono::milliseconds(33);
+    bool shown = false;
+    Clock::time_point drawn = Clock::now() - kRedraw;
+    while (!session.quit_requested()) {
+        // The protocol owns the finger: pointer events of the window are dropped, so runs stay exact.
+        if (screen.window->poll(0).quit) break;
+        const auto until_redraw =
+            std::chrono::duration_cast<std::chrono::milliseconds>(drawn + kRedraw - Clock::now());
+        const int wait_ms = shown ? 16 : static_cast<int>(std::clamp<long>(until_redraw.count(), 0, 16));
+        std::string line;
+        const platform::LineReader::Status status =
+            input.next(line, wait_ms, AutomationSession::kMaxLineBytes + 1);
+        if (status == platform::LineReader::Status::End) break;
+        if (status == platform::LineReader::Status::Line) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            std::cout << engine::dump_compact(session.handle_line(line)) << '\n';
+            std::cout.flush();
+            shown = false;
+            continue;
+        }
+        if (!shown && Clock::now() - drawn >= kRedraw) {
+            show();
+            shown = true;
+            drawn = Clock::now();
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

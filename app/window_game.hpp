@@ -1,0 +1,16 @@
+#pragma once
+// The game in its window: the player's game on a real clock, and the
+// automation protocol driving the windowed game frame by frame.
+
+#include "app/options.hpp"
+
+namespace app {
+
+// Plays until the window is closed or Ctrl+Q; 0, or 1 when no window can be opened.
+int run_window_game(const Options& options);
+
+// The automation protocol on standard input, as headless, with the window showing each
+// state and `screenshot` saving it. Frames advance only by the protocol, 1/60 s each.
+int run_window_automation(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,121 @@
+#pragma once
+// What a frame draws, built on the CPU from the world with no GL, so that it
+// can be tested: the scene's meshes and particles as the main camera sees
+// them, and the canvas as a list of quads in draw order.
+//
+// The canvas's looks beyond the components' own fields:
+//  - an element under a Selectable that is not interactable is greyed and
+//    faded (the disabled look); one whose Selectable is held down is darkened
+//    (the pressed look);
+//  - a slider's first child is its fill: it is drawn only up to the value;
+//  - a toggle that is on gets a bright frame, so the choice shows without colour;
+//  - particles under a canvas are drawn in its pixels: one unit of the effect
+//    is one canvas pixel times the effect object's scale, y up.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/material.hpp"
+#include "engine/assets/mesh.hpp"
+#include "engine/assets/texture.hpp"
+#include "engine/math.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "platform/desktop/text/glyph_atlas.hpp"
+#include "platform/desktop/text/text_layout.hpp"
+
+namespace engine {
+class World;
+class Camera;
+class GameObject;
+class Selectable;
+}  // namespace engine
+
+namespace platform {
+
+// --- scene -----------------------------------------------------------------
+
+struct MeshDraw {
+    std::shared_ptr<engine::Mesh> mesh;
+    std::shared_ptr<engine::Material> material;  // null draws plain white, lit
+    engine::Submesh range;
+    engine::Mat4 model;
+    float depth = 0;  // along the camera's forward axis, for sorting see-through draws
+    bool transparent = false;
+};
+
+// One camera-facing square of a particle, in world space.
+struct ParticleSprite {
+    engine::Vec3 center;
+    float size;
+    engine::Color color;
+};
+
+struct SceneDrawList {
+    std::vector<MeshDraw> opaque;       // near to far, so hidden pixels fail the depth test early
+    std::vector<MeshDraw> transparent;  // far to near
+    std::vector<ParticleSprite> particles;
+};
+
+// Every visible mesh and scene particle outside the canvases, as `camera` sees them.
+void build_scene_draw_list(const engine::World& world, const engine::Camera& camera, SceneDrawList& out);
+
+// Whether back faces of the mesh can be skipped: it is closed (every edge,
+// by position, is shared by exactly two triangles running it opposite ways)
+// and wound clockwise seen from outside, as content's boxes are. Open or
+// two-sided pieces (discs, rings, outlines) answer false and are drawn whole.
+bool closed_and_outward(const engine::Mesh& mesh);
+
+// --- canvas ----------------------------------------------------------------
+
+enum class QuadKind : uint8_t { Plain, Image, Text, Disc };
+
+struct CanvasQuad {
+    engine::Rect rect;  // canvas pixels
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    engine::Color color;
+    QuadKind kind = QuadKind::Plain;
+    std::shared_ptr<engine::Texture> texture;  // QuadKind::Image only
+};
+
+// How an element under a Selectable looks: its colour is multiplied by this.
+engine::Color selectable_tint(const engine::Selectable& selectable);
+
+// Lays out labels (keeping each layout while its inputs stay the same) and
+// turns their glyphs into quads on the atlas.
+class TextPainter {
+public:
+    explicit TextPainter(const Font& font) : font_(font), atlas_(font) {}
+
+    void add_label(const engine::Label& label, const engine::Rect& rect, engine::Color color,
+                   std::vector<CanvasQuad>& out);
+    // Forgets layouts of labels not drawn since the last call.
+    void end_frame();
+
+    const Font& font() const { return font_; }
+    GlyphAtlas& atlas() { return atlas_; }
+
+private:
+    struct Cached {
+        std::string text;
+        float size = 0;
+        engine::Rect rect;
+        engine::HorizontalAlign horizontal{};
+        engine::VerticalAlign vertical{};
+        bool wrap = false;
+        TextLayout layout;
+        bool seen = true;
+    };
+
+    const Font& font_;
+    GlyphAtlas atlas_;
+    std::unordered_map<const engine::Label*, Cached> cache_;
+};
+
+// Every canvas element in draw order, bottom to top.
+void build_canvas_draw_list(engine::World& world, TextPainter& text, std::vector<CanvasQuad>& out);
+
+}  // namespace platform

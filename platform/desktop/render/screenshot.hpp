@@ -1,0 +1,13 @@
+#pragma once
+// Screenshots as PNG files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Writes RGBA rows (from the top) as a PNG; returns an error in plain words, or "" when written.
+std::string write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// The glyphs the canvas has drawn so far, baked once as distance images into
+// one single-channel texture. Glyphs are added on first use; when the atlas is
+// full it starts over (the generation goes up, so earlier texture coordinates
+// are stale and callers look the glyphs up again).
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/desktop/text/font.hpp"
+
+namespace platform {
+
+struct AtlasGlyph {
+    // Texture coordinates of the glyph's image (0..1, v down).
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    // Image size and offset from the pen at Font::kSdfSize pixels.
+    int width = 0, height = 0, x_offset = 0, y_offset = 0;
+    bool blank() const { return width == 0 || height == 0; }
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int kSize = 1024;
+
+    explicit GlyphAtlas(const Font& font) : font_(font), pixels_(static_cast<size_t>(kSize) * kSize, 0) {}
+
+    // The glyph of the character, baked now if it is new.
+    const AtlasGlyph& glyph(char32_t codepoint);
+
+    // kSize * kSize bytes, rows from the top.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Rises whenever the pixels change.
+    uint64_t revision() const { return revision_; }
+    // Rises whenever the atlas starts over.
+    uint64_t generation() const { return generation_; }
+    size_t glyph_count() const { return glyphs_.size(); }
+
+private:
+    void clear();
+
+    const Font& font_;
+    std::vector<uint8_t> pixels_;
+    std::unordered_map<char32_t, AtlasGlyph> glyphs_;
+    // Shelf packing: glyphs fill a row left to right; the next row starts below the tallest.
+    int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;
+    uint64_t revision_ = 1;
+    uint64_t generation_ = 1;
+};
+
+}  // namespace platform

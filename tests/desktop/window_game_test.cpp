@@ -1,0 +1,375 @@
+// The windowed game as a player's machine runs it: the alibi executable in a
+// window on an X server (a private Xvfb when there is no display) with Mesa's
+// software renderer, driven through the automation protocol.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/json.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wuseless-cast"
+#pragma GCC diagnostic ignored "-Wmissing-declarations"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+extern char** environ;
+
+namespace {
+
+using engine::Json;
+namespace fs = std::filesystem;
+
+// Runs a program with the given environment; its standard input and output are pipes.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool pipes) {
+        int in[2] = {-1, -1}, out[2] = {-1, -1};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (pipes) {
+            if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+            posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, in[1]);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pipes) {
+            ::close(in[0]);
+            ::close(out[1]);
+            to_ = in[1];
+            from_ = out[0];
+            if (pid_ < 0) close_pipes();
+        }
+    }
+    ~Child() {
+        close_pipes();
+        if (pid_ > 0) {
+            if (!wait_exit(5.0)) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return false;
+        }
+        return true;
+    }
+    void terminate() {
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+    // True once the child has ended (within `seconds`); exit_status() then says how.
+    bool wait_exit(double seconds) {
+        for (double t = 0; t < seconds; t += 0.02) {
+            if (!running()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return !running();
+    }
+    int exit_status() const { return exit_status_; }
+
+    bool write_line(const std::string& line) {
+        const std::string text = line + "\n";
+        return to_ >= 0 && ::write(to_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // The next line of output, or nothing if none comes within `seconds` (a hung game).
+    std::optional<std::string> read_line(double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || from_ < 0) return std::nullopt;
+            pollfd p{from_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[65536];
+            const ssize_t n = ::read(from_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    void close_input() {
+        if (to_ >= 0) ::close(to_);
+        to_ = -1;
+    }
+
+private:
+    void close_pipes() {
+        close_input();
+        if (from_ >= 0) ::close(from_);
+        from_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    int exit_status_ = -1;
+    std::string buffer_;
+};
+
+std::vector<std::string> current_environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    return env;
+}
+
+void set_variable(std::vector<std::string>& env, const std::string& name, const std::string& value) {
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+    env.push_back(name + "=" + value);
+}
+
+// The display the game opens its window on: the caller's, or a private Xvfb for the suite.
+class Display {
+public:
+    static Display& get() {
+        static Display display;
+        return display;
+    }
+    const std::string& name() const { return name_; }
+    const std::string& error() const { return error_; }
+    void stop() {
+        if (server_) server_->terminate();
+        server_.reset();
+    }
+
+private:
+    Display() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            name_ = d;
+            return;
+        }
+        for (int n = 200 + static_cast<int>(::getpid() % 300); n < 1000; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            const std::string display = ":" + std::to_string(n);
+            server_ = std::make_unique<Child>(
+                std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                current_environment(), false);
+            if (!server_->started()) {
+                error_ = "Xvfb cannot be started (install the xvfb package)";
+                server_.reset();
+                return;
+            }
+            for (int i = 0; i < 250 && server_->running(); ++i) {
+                if (fs::exists(socket)) {
+                    name_ = display;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            server_.reset();  // that display was taken meanwhile, or the server failed; try the next
+        }
+        error_ = "Xvfb did not start on any free display";
+    }
+    std::string name_, error_;
+    std::unique_ptr<Child> server_;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Picture read_png(const std::string& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+    if (!data) return {};
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+size_t distinct_colours(const Picture& p) {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4 * 7)
+        seen.insert(uint32_t{p.rgba[i]} << 16 | uint32_t{p.rgba[i + 1]} << 8 | p.rgba[i + 2]);
+    return seen.size();
+}
+
+// Share of pixels whose colour differs clearly between the two pictures.
+double changed_share(const Picture& a, const Picture& b) {
+    size_t changed = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(int{a.rgba[i + c]} - int{b.rgba[i + c]});
+        changed += d > 30;
+    }
+    return static_cast<double>(changed) / static_cast<double>(a.rgba.size() / 4);
+}
+
+class WindowGame : public testing::Test {
+protected:
+    static void TearDownTestSuite() { Display::get().stop(); }
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("alibi-window-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        start_game();
+    }
+    void start_game() {
+        const Display& display = Display::get();
+        ASSERT_FALSE(display.name().empty()) << "the windowed game needs an X server: " << display.error();
+        std::vector<std::string> env = current_environment();
+        set_variable(env, "DISPLAY", display.name());
+        set_variable(env, "LIBGL_ALWAYS_SOFTWARE", "1");
+        std::erase_if(env, [](const std::string& e) { return e.rfind("WAYLAND_DISPLAY=", 0) == 0; });
+        // Under AddressSanitizer the game is checked for memory errors but not for leaks: Mesa's
+        // driver, unloaded at exit, leaves allocations that no suppression can name (their module is
+        // gone). The same code's leaks are checked headless, in-process, by the app tests.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        set_variable(env, "ASAN_OPTIONS",
+                     std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+        game = std::make_unique<Child>(
+            std::vector<std::string>{ALIBI_EXECUTABLE, "--automation", "--data-dir", (dir / "data").string()},
+            env, true);
+        ASSERT_TRUE(game->started()) << "cannot start " << ALIBI_EXECUTABLE;
+    }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(dir);
+    }
+
+    Json send(const Json& request) {
+        if (!game->write_line(request.dump())) {
+            ADD_FAILURE() << "the game no longer reads its input at " << request.dump();
+            return Json{{"ok", false}};
+        }
+        // A reply takes milliseconds; a minute means the game hangs.
+        std::optional<std::string> line = game->read_line(60.0);
+        if (!line) {
+            ADD_FAILURE() << "no reply to " << request.dump();
+            return Json{{"ok", false}};
+        }
+        auto parsed = engine::parse_json(*line);
+        if (!parsed) {
+            ADD_FAILURE() << "not JSON: " << *line;
+            return Json{{"ok", false}};
+        }
+        return *parsed.value;
+    }
+    Json ok(const Json& request) {
+        Json r = send(request);
+        EXPECT_TRUE(r.value("ok", false)) << request.dump() << " -> " << r.dump();
+        return r;
+    }
+    bool active(const std::string& target) {
+        Json r = ok({{"cmd", "get"}, {"target", target}});
+        return r.contains("object") && r["object"]["active_in_hierarchy"].get<bool>();
+    }
+    bool wait_shown(const std::string& target, double seconds) {
+        for (double t = 0; t < seconds; t += 0.1) {
+            if (active(target)) return true;
+            ok({{"cmd", "wait"}, {"seconds", 0.1}});
+        }
+        return active(target);
+    }
+    Picture shot(const std::string& name) {
+        const std::string path = (dir / (name + ".png")).string();
+        Json r = ok({{"cmd", "screenshot"}, {"path", path}});
+        Picture p = read_png(path);
+        EXPECT_FALSE(p.rgba.empty()) << "no readable PNG at " << path;
+        return p;
+    }
+
+    fs::path dir;
+    std::unique_ptr<Child> game;
+};
+
+TEST_F(WindowGame, PlaysToTheRoomAndItsScreenshotsShowTheGame) {
+    ok({{"cmd", "wait"}, {"seconds", 3.0}});
+    const Picture story = shot("story");
+    EXPECT_EQ(story.width, 540);
+    EXPECT_EQ(story.height, 960);
+
+    ok({{"cmd", "tap"}, {"target", "storyTellingPNL"}});
+    ASSERT_TRUE(wait_shown("suspectPanel", 10.0));
+    ok({{"cmd", "wait"}, {"seconds", 1.0}});
+    const Json paths = ok({{"cmd", "find"}, {"component", "SuspectCollectManager"}})["paths"];
+    for (auto& p : paths) {
+        if (!active(p.get<std::string>())) continue;
+        Json at = ok({{"cmd", "get"}, {"target", p}})["object"]["screen_point"];
+        ok({{"cmd", "tap_at"}, {"x", at[0]}, {"y", at[1]}});
+        ok({{"cmd", "wait"}, {"seconds", 0.6}});
+    }
+    ASSERT_TRUE(wait_shown("congratulationPanel", 2.0));
+    ok({{"cmd", "tap"}, {"target", "congratulationPanel/#1/#0/#1"}});
+    ASSERT_TRUE(wait_shown("tapToPanel", 5.0));
+    ok({{"cmd", "wait"}, {"seconds", 1.0}});
+    const Picture room = shot("room");
+    ASSERT_EQ(room.rgba.size(), story.rgba.size());
+
+    // Not blank: a drawn scene with text has many colours; a cleared or garbled frame a few.
+    EXPECT_GT(distinct_colours(story), 200u);
+    EXPECT_GT(distinct_colours(room), 200u);
+    // The two phases are different pictures (another camera spot, another panel).
+    EXPECT_GT(changed_share(story, room), 0.3);
+
+    ok({{"cmd", "quit"}});
+    EXPECT_TRUE(game->wait_exit(30.0));
+    EXPECT_EQ(game->exit_status(), 0);
+}
+
+// SDL turns a termination request into the same quit event as the window's close button.
+TEST_F(WindowGame, QuittingLikeTheCloseButtonEndsCleanlyAndKeepsTheStore) {
+    ok({{"cmd", "set_pref"}, {"key", "window_test"}, {"type", "int"}, {"value", 7}});
+    ok({{"cmd", "step"}});
+    game->terminate();
+    ASSERT_TRUE(game->wait_exit(30.0));
+    EXPECT_EQ(game->exit_status(), 0);
+    // The value survives: a second run reads it back.
+    start_game();
+    const Json prefs = ok({{"cmd", "prefs"}})["prefs"];
+    bool found = false;
+    for (auto& p : prefs) found |= p["key"] == "window_test" && p["value"] == 7;
+    EXPECT_TRUE(found) << prefs.dump();
+}
+
+}  // namespace
