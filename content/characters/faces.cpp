@@ -57,17 +57,30 @@ public:
     explicit Painter(Texture& t, float stretch = 1.0f, float about = 0.0f)
         : t_(t), stretch_(stretch), about_(about) {}
 
+    // The part of the picture a shape can touch, in shape coordinates; shapes
+    // test only the pixels inside it, which keeps the start-up painting cheap.
+    struct Bounds {
+        float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+    };
+    static Bounds around(float cx, float cy, float rx, float ry) {
+        return {cx - rx, cy - ry, cx + rx, cy + ry};
+    }
+    // Spelled out rather than `= {}`: clang cannot use Bounds' member defaults before Painter is complete.
+    static Bounds everywhere() { return {-1e9f, -1e9f, 1e9f, 1e9f}; }
+
     template <class Inside>
-    void paint(Inside inside, Rgba8 c) {
-        for (int y = 0; y < t_.height(); ++y)
-            for (int x = 0; x < t_.width(); ++x)
+    void paint(Inside inside, Rgba8 c, Bounds b = everywhere()) {
+        const Span s = span(b);
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x)
                 if (inside(sx(x), px(y))) t_.set_pixel(x, y, c);
     }
     // Mixes `c` in by the weight the function gives (0 leaves the pixel alone).
     template <class Weight>
-    void blend(Weight weight, Rgba8 c) {
-        for (int y = 0; y < t_.height(); ++y)
-            for (int x = 0; x < t_.width(); ++x) {
+    void blend(Weight weight, Rgba8 c, Bounds b = everywhere()) {
+        const Span s = span(b);
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x) {
                 const float w = weight(sx(x), px(y));
                 if (w <= 0) continue;
                 Rgba8 old = t_.pixel(x, y);
@@ -78,14 +91,17 @@ public:
     }
 
     void ellipse(float cx, float cy, float rx, float ry, Rgba8 c) {
-        paint([=](float x, float y) { return sq((x - cx) / rx) + sq((y - cy) / ry) <= 1.0f; }, c);
+        paint([=](float x, float y) { return sq((x - cx) / rx) + sq((y - cy) / ry) <= 1.0f; }, c,
+              around(cx, cy, rx, ry));
     }
     void circle(float cx, float cy, float r, Rgba8 c) { ellipse(cx, cy, r, r, c); }
     void rect(float x0, float y0, float x1, float y1, Rgba8 c) {
-        paint([=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c);
+        paint([=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c, {x0, y0, x1, y1});
     }
     void line(float x0, float y0, float x1, float y1, float width, Rgba8 c) {
-        paint([=](float x, float y) { return segment_distance(x, y, x0, y0, x1, y1) <= width * 0.5f; }, c);
+        const float r = width * 0.5f;
+        paint([=](float x, float y) { return segment_distance(x, y, x0, y0, x1, y1) <= r; }, c,
+              {std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r});
     }
     // A thick quadratic curve from a to b, pulled towards the control point.
     void curve(float ax, float ay, float cx, float cy, float bx, float by, float width, Rgba8 c) {
@@ -111,7 +127,8 @@ public:
                 const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
                 return !(neg && pos);
             },
-            c);
+            c,
+            {std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy})});
     }
     // A soft patch: full `strength` in the middle, fading to nothing at the rim.
     void patch(float cx, float cy, float rx, float ry, Rgba8 c, float strength) {
@@ -120,7 +137,7 @@ public:
                 const float d = sq((x - cx) / rx) + sq((y - cy) / ry);
                 return d >= 1.0f ? 0.0f : strength * (1.0f - d * d);
             },
-            c);
+            c, around(cx, cy, rx, ry));
     }
     // A tear or a sweat drop: a round bottom under a point.
     void drop(float cx, float cy, float r, Rgba8 c) {
@@ -136,6 +153,21 @@ public:
     }
 
 private:
+    struct Span {
+        int x0, y0, x1, y1;
+    };
+    // The pixels whose centres can fall inside `b`, one pixel spare on each side.
+    Span span(const Bounds& b) const {
+        auto col = [this](float x) { return about_ + (x - about_) * stretch_ - 0.5f; };
+        auto clamp_to = [](float v, int hi) {
+            return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi) + 1.0f));
+        };
+        const float lo_x = std::min(col(b.x0), col(b.x1)), hi_x = std::max(col(b.x0), col(b.x1));
+        return {std::max(0, clamp_to(std::floor(lo_x), t_.width()) - 1),
+                std::max(0, clamp_to(std::floor(b.y0 - 0.5f), t_.height()) - 1),
+                std::min(t_.width(), clamp_to(std::ceil(hi_x), t_.width()) + 2),
+                std::min(t_.height(), clamp_to(std::ceil(b.y1 - 0.5f), t_.height()) + 2)};
+    }
     static float px(int i) { return static_cast<float>(i) + 0.5f; }
     float sx(int i) const { return about_ + (px(i) - about_) / stretch_; }
     static float edge(float px_, float py, float ax, float ay, float bx, float by) {
@@ -268,14 +300,17 @@ void open_mouth(Painter& p, const Person& who, float cx, float cy, float rx, flo
     p.ellipse(cx, cy, rx + 2.2f, ry + 2.2f, who.lips);
     p.ellipse(cx, cy, rx, ry, kMouthDark);
     auto inside = [=](float x, float y) { return sq((x - cx) / rx) + sq((y - cy) / ry) <= 1.0f; };
+    const Painter::Bounds box = Painter::around(cx, cy, rx, ry);
     if (tongue)
         p.paint(
             [=](float x, float y) {
                 return inside(x, y) && sq((x - cx) / (rx * 0.6f)) + sq((y - cy - ry) / (ry * 0.7f)) <= 1;
             },
-            kTongue);
-    if (teeth_top) p.paint([=](float x, float y) { return inside(x, y) && y < cy - ry * 0.45f; }, kTeeth);
-    if (teeth_bottom) p.paint([=](float x, float y) { return inside(x, y) && y > cy + ry * 0.55f; }, kTeeth);
+            kTongue, box);
+    if (teeth_top)
+        p.paint([=](float x, float y) { return inside(x, y) && y < cy - ry * 0.45f; }, kTeeth, box);
+    if (teeth_bottom)
+        p.paint([=](float x, float y) { return inside(x, y) && y > cy + ry * 0.55f; }, kTeeth, box);
 }
 
 // Teeth pressed together between drawn-back lips.
@@ -474,34 +509,35 @@ void paint_eye(Texture& t, const Person& who, const Eye& e, float inner) {
         return sq((x - cx) / (rx + grow)) + sq((y - cy) / (ry + grow)) <= 1.0f;
     };
     auto inside = [=](float x, float y) { return in_ellipse(x, y, 0) && y >= lid_y(x) && y <= low_y(x); };
+    const Painter::Bounds eye = Painter::around(cx, cy, rx + 2.5f, ry + 2.5f);
     // The lid above the opening, then the lash line round it, then the white.
     p.paint([=](float x, float y) { return in_ellipse(x, y, 2.5f) && y < lid_y(x); },
-            opaque(shade(who.skin, 0.12f)));
+            opaque(shade(who.skin, 0.12f)), eye);
     p.paint([=](float x,
                 float y) { return in_ellipse(x, y, 2.0f) && y >= lid_y(x) - 2.0f && y <= low_y(x) + 1.2f; },
-            kLash);
-    p.paint(inside, kWhite);
+            kLash, eye);
+    p.paint(inside, kWhite, eye);
     const float ix = cx + e.look_x, iy = cy + e.look_y;
     const float ir = 7.0f * e.iris;
     p.paint([=](float x, float y) { return inside(x, y) && sq(x - ix) + sq(y - iy) <= ir * ir; },
-            opaque(who.iris));
+            opaque(who.iris), eye);
     p.paint([=](float x, float y) { return inside(x, y) && sq(x - ix) + sq(y - iy) <= sq(ir * 0.5f); },
-            kPupil);
+            kPupil, eye);
     p.paint(
         [=](float x, float y) {
             return inside(x, y) && sq(x - ix - ir * 0.35f) + sq(y - iy + ir * 0.35f) <= sq(ir * 0.22f);
         },
-        kWhite);
+        kWhite, eye);
     if (e.glossy)
         p.paint(
             [=](float x, float y) {
                 return inside(x, y) && sq(x - ix + ir * 0.3f) + sq(y - iy - ir * 0.4f) <= sq(ir * 0.15f);
             },
-            kWhite);
+            kWhite, eye);
     // The upper lid's edge, heavier than the lash line below.
     p.paint([=](float x,
                 float y) { return in_ellipse(x, y, 1.0f) && y >= lid_y(x) - 1.5f && y < lid_y(x) + 0.8f; },
-            kLash);
+            kLash, eye);
 }
 
 // The mouth (96 x 32): the expression's lips, or a talking frame.

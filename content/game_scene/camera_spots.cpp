@@ -48,18 +48,21 @@ constexpr std::array<std::array<Vec3, 4>, 4> kIntroViews = {{
 
 Pose spot_pose(int index) {
     if (index >= 0 && index <= 2) {
-        // Close view of one person, from in front at head height.
+        // Close view of one person from in front, the face in the upper half of
+        // the screen and the chest low, where the clipboard opens over it.
         const Vec3 spot = room_to_world(line_up_spot(index + 1));
-        return looking(spot + Vec3{-230, 165, 0}, spot + Vec3{0, 140, 0});
+        return looking(spot + Vec3{-200, 150, 0}, spot + Vec3{0, 118, 0});
     }
     switch (index) {
         // Straight down: the screen's up is the scene's +Z and its right the scene's +X.
         case 3:
             return {kScanningOverviewPosition, {90, 0, 0}};
         case 4:
-            return looking(room_to_world({-400, 390, 0}), room_to_world(kLineUpPosition + Vec3{0, 95, 0}));
+            // From a little to the side, so the detector beside the chair stays out of the middle.
+            return looking(room_to_world({-400, 380, 150}), room_to_world(kLineUpPosition + Vec3{0, 95, 10}));
         case 5:
-            return looking(room_to_world({-430, 190, -200}), room_to_world(kChairPosition + Vec3{0, 95, 15}));
+            // The chair and the detector's screen beside it, both in view.
+            return looking(room_to_world({-440, 200, -230}), room_to_world(Vec3{-140, 92, -55}));
         default:
             break;
     }

@@ -88,12 +88,13 @@ void build_interrogated_markers(engine::World& w, GameObject* canvas, ZEV_UIMana
 void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel = make_group(w, canvas, "camFocusPanel", UiRect::full());
     engine::Ref<ZEV_UIManager> manager(&ui);
-    GameObject* left = make_button(w, panel, "left_BTN", UiRect::at(24, 880, 140, 170),
+    // The arrows sit beside the person's head, above the clipboard.
+    GameObject* left = make_button(w, panel, "left_BTN", UiRect::at(24, 560, 140, 170),
                                    {0.1f, 0.1f, 0.15f, 0.7f}, [manager] {
                                        if (manager) manager->ClickLeftBTN();
                                    });
     make_image(w, left, "Arrow", UiRect::inset(20, 25, 20, 25), {1, 1, 1, 1}, "arrow_left", false);
-    GameObject* right = make_button(w, panel, "right_BTN", UiRect::at(916, 880, 140, 170),
+    GameObject* right = make_button(w, panel, "right_BTN", UiRect::at(916, 560, 140, 170),
                                     {0.1f, 0.1f, 0.15f, 0.7f}, [manager] {
                                         if (manager) manager->ClickRightBTN();
                                     });
@@ -121,8 +122,9 @@ void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
 }
 
 void build_clipboard(engine::World& w, GameObject* canvas, ZEV_GameManager& game, ZEV_UIManager& ui) {
-    GameObject* board = make_image(w, canvas, "clipBoardPanel", UiRect::at(180, 380, 720, 1150), kPaper);
-    GameObject* sheet = make_group(w, board, "ClipBoard", UiRect::inset(30, 150, 30, 40));
+    // Low on the screen, so the face of the person it belongs to shows above it.
+    GameObject* board = make_image(w, canvas, "clipBoardPanel", UiRect::at(90, 960, 900, 720), kPaper);
+    GameObject* sheet = make_group(w, board, "ClipBoard", UiRect::inset(40, 130, 40, 30));
     GameObject* rows = make_group(w, sheet, "questionParentTransform", UiRect::full());
     rows->add<RowStack>();
 
@@ -133,12 +135,12 @@ void build_clipboard(engine::World& w, GameObject* canvas, ZEV_GameManager& game
         ->set_active(false);
     make_image(w, marks, "Mark_LetGo", UiRect::full(), {1, 1, 1, 1}, kCrossMarkTexture, false)
         ->set_active(false);
-    make_label(w, row, "QuestionText", UiRect::at(95, 0, 565, 110), "", 34, engine::HorizontalAlign::Left,
+    make_label(w, row, "QuestionText", UiRect::inset(95, 0, 0, 0), "", 34, engine::HorizontalAlign::Left,
                engine::VerticalAlign::Middle, kInk);
     row->set_active(false);
 
-    make_image(w, board, "Clip", UiRect::at(260, -30, 200, 70), {0.55f, 0.55f, 0.6f, 1}, "", false);
-    make_label(w, board, "ClipTitle", UiRect::at(0, 50, 720, 90), "Statement", 56,
+    make_image(w, board, "Clip", UiRect::at(350, -30, 200, 70), {0.55f, 0.55f, 0.6f, 1}, "", false);
+    make_label(w, board, "ClipTitle", UiRect::at(0, 40, 900, 80), "Statement", 56,
                engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
     board->set_active(false);
     ui.clipBoardPanel = board;

@@ -60,6 +60,7 @@ void build_settings(engine::World& w, GameObject* canvas) {
     popup->set_active(false);
     GameObject* open =
         make_button(w, canvas, "Settings_BTN", UiRect::at(950, 24, 100, 100), {0.3f, 0.3f, 0.35f, 0.9f});
+    make_image(w, open, "Gear", UiRect::inset(14, 14, 14, 14), {1, 1, 1, 1}, "icon_settings", false);
 
     // The switch buttons call Sound_Music_ON_Off("SOUND" / "VIBRATE"); the settings and close
     // buttons open and close the pop-up.

@@ -39,13 +39,19 @@ GameObject* build_end_panel(engine::World& w, GameObject* canvas, bool won) {
         }
     }
 
-    // The double-up row: seven multipliers lit one after the other.
+    // The double-up row: seven multipliers lit one after the other. The game
+    // lights one by hiding its image, so each image is a shade over a bright
+    // slot of the backdrop row beneath.
+    GameObject* backdrop = make_group(w, card, "DoubleUpBackdrop", UiRect::at(40, 380, 840, 120));
     GameObject* row = make_group(w, card, "DoubleUpRow", UiRect::at(40, 380, 840, 120));
     const std::array<const char*, 7> factors = {"x2", "x3", "x4", "x5", "x4", "x3", "x2"};
     for (size_t i = 0; i < factors.size(); ++i) {
-        GameObject* image = make_image(w, row, "Multiplier_" + std::to_string(i + 1),
-                                       UiRect::at(120.0f * static_cast<float>(i), 0, 110, 110),
-                                       {0.95f, 0.75f, 0.2f, 1}, "", false);
+        const UiRect slot = UiRect::at(120.0f * static_cast<float>(i), 0, 110, 110);
+        GameObject* lit =
+            make_image(w, backdrop, "Lit_" + std::to_string(i + 1), slot, {1.0f, 0.95f, 0.75f, 1}, "", false);
+        make_image(w, lit, "Glow", UiRect::inset(8, 8, 8, 8), {1.0f, 0.7f, 0.1f, 1}, "", false);
+        GameObject* image = make_image(w, row, "Multiplier_" + std::to_string(i + 1), slot,
+                                       {0.55f, 0.42f, 0.15f, 1}, "", false);
         make_label(w, image, "Factor", UiRect::full(), factors[i], 44);
     }
     // The double-up runs while this panel is open; its button takes the multiple shown.

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "content/game_scene/game_scene_builders.hpp"
+#include "content/game_scene/props/crime_props.hpp"
+#include "content/game_scene/props/mesh_builder.hpp"
 #include "content/game_scene/props/meshes.hpp"
 #include "content/game_scene/props/textures.hpp"
 #include "content/game_scene/scene_builder_util.hpp"
@@ -33,8 +35,8 @@
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/investigation/clue_finder.hpp"
-#include "game/investigation/scanner_handler.hpp"
 #include "game/investigation/collectible_clue.hpp"
+#include "game/investigation/scanner_handler.hpp"
 
 namespace content::scene {
 
@@ -158,8 +160,9 @@ GameObject* build_suspect(engine::World& w, GameObject* parent, const ClueItem& 
     suspect->add<engine::Tween>(grow);
 
     GameObject* marker = make_node(w, suspect, "Marker");
+    // Drawn see-through, so the floor shows round the drawing.
     make_box(w, marker, "Picture", {0, 1.5f, 0}, {44, 0.6f, 44},
-             texture_material(w, std::string("mat_") + item.picture, item.picture));
+             texture_material(w, std::string("mat_") + item.picture, item.picture, {1, 1, 1, 0.99f}));
     if (item.solid.size.x > 0)
         make_box(w, marker, "Piece", {0, 2.0f + item.solid.size.y / 2, 0}, item.solid.size,
                  std::string("mat_clue_") + item.name, item.solid.colour, {0, item.solid.yaw, 0});
@@ -169,17 +172,28 @@ GameObject* build_suspect(engine::World& w, GameObject* parent, const ClueItem& 
     glow.duration = 1.0f;
     glow.loop = true;
     glow.play_on_awake = false;
-    glow.rate_over_time = 30;
+    glow.rate_over_time = 45;
     glow.start_lifetime = 0.8f;
+    glow.lifetime_variation = 0.2f;
     glow.start_speed = 40;
     glow.speed_variation = 10;
-    glow.start_size = 6;
-    glow.start_color = {0.3f, 1.0f, 0.4f, 0.9f};
-    glow.end_color = {0.3f, 1.0f, 0.4f, 0.0f};
+    glow.start_size = 9;
+    glow.size_variation = 3;
+    glow.start_color = {0.4f, 1.0f, 0.5f, 1.0f};
+    glow.end_color = {0.2f, 0.9f, 0.3f, 0.0f};
     glow.direction = {0, 1, 0};
-    glow.cone_angle = 20;
-    glow.emit_radius = 26;
+    glow.cone_angle = 35;
+    glow.emit_radius = 28;
     aura->add<engine::ParticleSystem>(glow);
+    // A green halo on the floor round the clue, shown with the sparks: it reads from straight above too.
+    GameObject* halo = make_node(w, aura, "Halo", {0, 0.4f, 0});
+    halo->add<engine::MeshRenderer>(
+        prop_mesh(w.assets(), "prop_aura_halo",
+                  [](MeshBuilder& m) {
+                      m.puddle({0, 0, 0}, 30, 0, {1, 1, 1, 1}, 20);
+                      m.ring({0, 0.2f, 0}, 29, 34, 0.4f, {0.6f, 1, 0.6f, 1}, 20, {90, 0, 0});
+                  }),
+        unlit_material(w, "mat_aura_halo", {0.3f, 1.0f, 0.4f, 0.45f}));
     aura->set_active(false);
     return suspect;
 }
@@ -194,16 +208,24 @@ GameObject* build_scanner(engine::World& w, GameObject* scene, engine::Vec2 star
     auto* trigger = scanner->add<engine::BoxCollider>(Vec3{130, 8, 130});
     trigger->is_trigger = true;
 
-    const Color rim = rgb(40, 40, 45);
-    make_box(w, scanner, "Rim_Front", {0, 3, -62}, {130, 6, 6}, "mat_scanner_rim", rim);
-    make_box(w, scanner, "Rim_Back", {0, 3, 62}, {130, 6, 6}, "mat_scanner_rim", rim);
-    make_box(w, scanner, "Rim_Left", {-62, 3, 0}, {6, 6, 118}, "mat_scanner_rim", rim);
-    make_box(w, scanner, "Rim_Right", {62, 3, 0}, {6, 6, 118}, "mat_scanner_rim", rim);
-    make_box(w, scanner, "Lens", {0, 2.5f, 0}, {118, 1, 118}, "mat_scanner_lens",
-             {0.55f, 0.85f, 1.0f, 0.25f});
+    // A round magnifying glass as wide as the trigger, lying on the floor.
+    make_prop(w, scanner, "Rim", {0, 3, 0}, {}, "prop_scanner_rim", [](MeshBuilder& m) {
+        m.ring({0, 0, 0}, 58, 66, 6, rgb(40, 40, 45), 28, {90, 0, 0});
+        m.ring({0, 3.2f, 0}, 60, 64, 0.5f, rgb(190, 190, 200), 28, {90, 0, 0});  // a bright edge on top
+    });
+    GameObject* lens = make_node(w, scanner, "Lens", {0, 2.5f, 0});
+    lens->add<engine::MeshRenderer>(prop_mesh(w.assets(), "prop_scanner_lens",
+                                              [](MeshBuilder& m) {
+                                                  m.puddle({0, 0, 0}, 59, 0, {1, 1, 1, 1}, 28);
+                                              }),
+                                    colour_material(w, "mat_scanner_lens", {0.55f, 0.85f, 1.0f, 0.25f}));
     // The handle points towards the middle of the floor, so it stays in view.
-    const float handle_x = start.x > 0 ? -110.0f : 110.0f;
-    make_box(w, scanner, "Handle", {handle_x, 4, 0}, {90, 8, 16}, "mat_scanner_handle", rgb(150, 90, 40));
+    const float handle_x = start.x > 0 ? -105.0f : 105.0f;
+    make_prop(w, scanner, "Handle", {handle_x, 4, 0}, {0, start.x > 0 ? 0.0f : 180.0f, 0},
+              "prop_scanner_handle", [](MeshBuilder& m) {
+                  m.box({-5, 0, 0}, {80, 9, 16}, rgb(150, 90, 40));
+                  m.box({38, 0, 0}, {10, 10, 20}, rgb(40, 40, 45));  // the collar at the rim
+              });
     set_layer_recursive(*scanner, kScannerLayer);
     return scanner;
 }
@@ -297,6 +319,7 @@ void build_living_room(engine::World& w, GameObject* room) {
     int n = 0;
     for (const auto& s : strips)
         floor_strip(w, outline, "Chalk_" + std::to_string(n++), s[0], s[1], 3, 0.8f, "mat_chalk", chalk);
+    dress_murder_scene(w, room);
 }
 
 void build_robbed_shop(engine::World& w, GameObject* room) {
@@ -336,6 +359,7 @@ void build_robbed_shop(engine::World& w, GameObject* room) {
     // A box of goods knocked off the shelf.
     make_box(w, room, "FallenBox", {-170, 12, 120}, {30, 24, 36}, "mat_goods_0", rgb(210, 80, 60),
              {0, 30, 80});
+    dress_robbery_scene(w, room);
 }
 
 void build_office(engine::World& w, GameObject* room) {
@@ -351,11 +375,25 @@ void build_office(engine::World& w, GameObject* room) {
         make_box(w, d, "Side_Left", {-66, 36, 0}, {4, 72, 66}, "mat_desk", desk);
         make_box(w, d, "Side_Right", {66, 36, 0}, {4, 72, 66}, "mat_desk", desk);
         make_box(w, d, "Monitor", {0, 104, 20}, {56, 36, 4}, "mat_black", rgb(20, 20, 25));
-        make_box(w, d, "MonitorScreen", {0, 104, 17.5f}, {52, 32, 1}, "mat_screen_blue", rgb(60, 120, 200));
+        // The boss's computer (the second desk) is caught copying its files away.
+        if (i == 1)
+            make_box(w, d, "MonitorScreen", {0, 104, 17.5f}, {52, 32, 1},
+                     texture_material(w, std::string("mat_") + kCopyingScreenTexture, kCopyingScreenTexture));
+        else
+            make_box(w, d, "MonitorScreen", {0, 104, 17.5f}, {52, 32, 1}, "mat_screen_blue",
+                     rgb(60, 120, 200));
         make_box(w, d, "MonitorStand", {0, 80, 22}, {8, 10, 8}, "mat_black", rgb(20, 20, 25));
         make_box(w, d, "Keyboard", {0, 77, -10}, {44, 2, 14}, "mat_grey_plastic", rgb(170, 170, 175));
         make_box(w, d, "Tower", {50, 24, 0}, {20, 48, 46}, "mat_grey_plastic", rgb(170, 170, 175));
-        make_box(w, d, "Chair", {0, 25, -55}, {46, 50, 46}, "mat_chair", rgb(40, 40, 50));
+        make_prop(w, d, "Chair", {0, 0, -55}, {0, 15.0f - 30.0f * static_cast<float>(i), 0},
+                  "prop_office_chair", [](MeshBuilder& m) {
+                      const Color cloth = rgb(40, 40, 50), metal = rgb(120, 120, 128);
+                      m.box({0, 46, 0}, {44, 8, 42}, cloth);
+                      m.box({0, 80, -19}, {42, 52, 7}, cloth, {-8, 0, 0});
+                      m.cylinder({0, 8, 0}, 2.5f, 2.5f, 38, metal, 8);
+                      for (int leg = 0; leg < 5; ++leg)
+                          m.box({0, 5, 0}, {4, 3, 48}, metal, {0, 72.0f * static_cast<float>(leg), 0});
+                  });
     }
 
     // The open server cabinet, the theft's target.
@@ -371,8 +409,20 @@ void build_office(engine::World& w, GameObject* room) {
     // Its door swung open towards the room.
     make_box(w, server, "Door", {-62, 100, -50}, {4, 196, 60}, "mat_rack", rgb(35, 35, 40), {0, -70, 0});
     make_box(w, room, "FilingCabinet", {-215, 65, 300}, {50, 130, 60}, "mat_metal", rgb(160, 160, 165));
-    make_box(w, room, "Plant_Pot", {220, 20, -40}, {30, 40, 30}, "mat_pot", rgb(150, 80, 50));
-    make_box(w, room, "Plant", {220, 65, -40}, {40, 50, 40}, "mat_plant", rgb(60, 150, 60));
+    make_prop(w, room, "Plant_Pot", {220, 0, -40}, {}, "prop_plant_pot", [](MeshBuilder& m) {
+        m.cylinder({0, 0, 0}, 13, 17, 40, rgb(150, 80, 50), 10);
+        m.cylinder({0, 38, 0}, 15, 15, 2, rgb(70, 45, 30), 10);  // the soil
+    });
+    make_prop(w, room, "Plant", {220, 40, -40}, {}, "prop_plant_leaves", [](MeshBuilder& m) {
+        const Color leaf = rgb(60, 150, 60), dark = rgb(40, 110, 45);
+        for (int i = 0; i < 7; ++i) {
+            const float yaw = 51.4f * static_cast<float>(i);
+            m.box({0, 18, 0}, {3, 42, 10}, i % 2 ? leaf : dark,
+                  {0, yaw, 18.0f + 6.0f * static_cast<float>(i % 3)});
+        }
+        m.ball({0, 40, 0}, {10, 12, 10}, leaf, 4, 6);
+    });
+    dress_data_theft_scene(w, room);
 }
 
 void build_road(engine::World& w, GameObject* room) {
@@ -413,8 +463,18 @@ void build_road(engine::World& w, GameObject* room) {
                      rgb(25, 25, 25));
         make_box(w, car, "Headlight_Left", {-30, 40, 96}, {16, 8, 2}, "mat_headlight", rgb(250, 250, 210));
         make_box(w, car, "Headlight_Right", {30, 40, 96}, {16, 8, 2}, "mat_headlight", rgb(250, 250, 210));
+        make_box(w, car, "RearWindow", {0, 72, -61}, {76, 28, 2}, "mat_glass", rgb(170, 215, 240),
+                 {20, 0, 0});
+        make_box(w, car, "SideWindows", {0, 76, -10}, {81, 20, 84}, "mat_glass", rgb(170, 215, 240));
+        make_box(w, car, "TailLights", {0, 42, -95.5f}, {80, 6, 1}, "mat_tail_light", rgb(200, 30, 30));
     }
 
+    // The blue car drove on: its front corner is freshly dented and a headlight is gone.
+    if (GameObject* blue = room->find_child("Car_Blue")) {
+        make_box(w, blue, "Dent", {-32, 40, 90}, {30, 24, 14}, "mat_car_dent", rgb(35, 60, 140),
+                 {12, 28, -10});
+        if (GameObject* light = blue->find_child("Headlight_Left")) light->set_active(false);
+    }
     GameObject* lamp = make_node(w, room, "LampPost", {195, 13, 60});
     make_box(w, lamp, "Pole", {0, 150, 0}, {8, 300, 8}, "mat_metal", rgb(160, 160, 165));
     make_box(w, lamp, "Arm", {-28, 296, 0}, {60, 6, 6}, "mat_metal", rgb(160, 160, 165));
@@ -422,6 +482,7 @@ void build_road(engine::World& w, GameObject* room) {
     make_box(w, room, "Cone", {-100, 15, -120}, {20, 30, 20}, "mat_cone", rgb(240, 120, 30));
     build_bystander(w, room, "Bystander_Baker", {-215, 13, 300}, 160, rgb(240, 240, 235));
     build_bystander(w, room, "Bystander_Cyclist", {215, 13, 280}, -150, rgb(60, 160, 80));
+    dress_accident_scene(w, room);
 }
 
 using SceneDressing = void (*)(engine::World&, GameObject*);
@@ -466,8 +527,11 @@ void build_room_shell(engine::World& w, GameObject* room) {
              wall);
     make_box(w, room, "HeightChart", {kRoomHalfX - 1, 125, 0}, {2, 250, 330},
              texture_material(w, std::string("mat_") + kHeightChartTexture, kHeightChartTexture));
-    make_box(w, room, "CeilingLamp", {-60, h - 10, -40}, {60, 8, 30}, "mat_headlight", rgb(250, 250, 210));
-    make_box(w, room, "InvestigatorTable", {-330, 38, -60}, {80, 76, 140}, "mat_dark_wood", rgb(120, 80, 45));
+    // A lamp on the wall over the line-up (the room has no ceiling: the overview looks in from above).
+    make_box(w, room, "CeilingLamp", {kRoomHalfX - 8, 280, 0}, {14, 14, 110}, "mat_headlight",
+             rgb(250, 250, 210));
+    // The investigator's table, against the wall out of the chair's view.
+    make_box(w, room, "InvestigatorTable", {-370, 38, 150}, {80, 76, 140}, "mat_dark_wood", rgb(120, 80, 45));
 }
 
 void build_chair(engine::World& w, GameObject* room) {
@@ -480,10 +544,11 @@ void build_chair(engine::World& w, GameObject* room) {
                  {4, 42, 4}, "mat_chair_metal", metal);
 }
 
-// A pin of the detector: a needle that swings while its default clip plays.
+// A pin of the detector: a pen on an arm that swings across the paper while its default clip plays.
 GameObject* build_pin(engine::World& w, GameObject* machine, const char* name, float z, float phase) {
     GameObject* pin = make_node(w, machine, name, {10, 62, z});
     make_box(w, pin, "Needle", {0, 7, 0}, {1.5f, 14, 1.5f}, "mat_pin", rgb(200, 30, 30));
+    make_box(w, pin, "PenTip", {0, 1, 0}, {2.5f, 2, 2.5f}, "mat_black", rgb(20, 20, 25));
     auto* anim = pin->add<engine::Animation>();
     anim->add_clip({"Pin_Move", 0.4f, true, 1.0f, [phase](GameObject& o, float t) {
                         o.transform().euler.x = 25.0f * std::sin(t / 0.4f * 2.0f * 3.14159265f + phase);
@@ -493,23 +558,59 @@ GameObject* build_pin(engine::World& w, GameObject* machine, const char* name, f
     return pin;
 }
 
+// The machine's fixed dressing: dials and switches on its front, the bezel
+// round the screen, the pen rail and the cable to the belt.
+void detector_dressing(MeshBuilder& m) {
+    const Color panel = rgb(150, 140, 120), dark = rgb(45, 45, 50), chrome = rgb(200, 200, 205);
+    // The round bezel the screen sits in, on its neck.
+    m.cylinder({-26, 98, 0}, 44, 44, 8, dark, 20, {0, 0, -90});
+    m.box({-24, 68, 0}, {10, 16, 30}, dark);
+    // Dials and switches on the front (+X), under the paper.
+    for (int i = 0; i < 3; ++i) {
+        const float z = -24.0f + 24.0f * static_cast<float>(i);
+        m.cylinder({30, 38, z}, 7, 6, 4, chrome, 12, {0, 0, -90});
+        m.box({34.5f, 41, z}, {1, 6, 1.5f}, dark);
+    }
+    for (int i = 0; i < 4; ++i)
+        m.box({31, 16, -21.0f + 14.0f * static_cast<float>(i)}, {3, 8, 4},
+              i == 0 ? rgb(200, 40, 40) : rgb(40, 40, 45));
+    m.box({30.5f, 26, 0}, {1, 2, 70}, panel);
+    // The rail the pens hang from, and the spool the paper comes off.
+    m.box({10, 78, 0}, {3, 3, 72}, chrome);
+    m.box({10, 70, -36}, {3, 18, 3}, chrome);
+    m.box({10, 70, 36}, {3, 18, 3}, chrome);
+    m.cylinder({-11, 61, -36}, 5, 5, 72, rgb(235, 230, 215), 10, {90, 0, 0});
+    // The cable from the back of the machine towards the chair.
+    m.box({-10, 40, -44}, {3, 3, 10}, dark);
+    m.box({-10, 20, -50}, {3, 40, 3}, dark);
+    m.box({-10, 1.5f, -75}, {3, 3, 50}, dark);
+}
+
 // The lie detector: its own object draws the running paper (which the
 // scrolling-texture behaviour moves), with the body, the screen, the ring
-// light and the three pins as children.
+// light and the three pins as children. Its front (+X, the paper and pens, the
+// screen above them) is turned to the investigator's view of the chair.
 void build_detector(engine::World& w, GameObject* room, ZEV_GameManager& game) {
-    GameObject* machine = make_node(w, room, "zirozUvoruredAnimation", kDetectorPosition);
+    GameObject* machine = make_node(w, room, "zirozUvoruredAnimation", kDetectorPosition, {0, 145, 0});
     // Scrolled while a person is seated; a new level starts it from the beginning.
     auto paper = fresh_material(w, "mat_detector_paper", {1, 1, 1, 1}, kDetectorPaperTexture);
     machine->add<engine::MeshRenderer>(
         box_mesh(w.assets(), "detector_paper_strip", {10, 60.5f, 0}, {40, 1, 70}), paper);
     make_box(w, machine, "MachineBody", {0, 29.5f, 0}, {60, 59, 80}, "mat_detector_body", rgb(190, 180, 160));
-    make_box(w, machine, "ScreenPanel", {-22, 95, 0}, {10, 60, 70}, "mat_detector_body", rgb(190, 180, 160));
+    make_box(w, machine, "ScreenPanel", {-28, 98, 0}, {4, 84, 84}, "mat_detector_screen_back",
+             rgb(45, 45, 50));
 
     // The game swaps the screen's picture and the ring's colour; each level starts neutral.
+    // The screen's picture has the state's sign (tick, cross, dash), the ring its colour.
     auto screen = fresh_material(w, "lyingOrNotMat", {1, 1, 1, 1}, kNeutralTexture, "Unlit");
     auto ring = fresh_material(w, "lyingRingLightMat", {0.5f, 0.5f, 0.5f, 1.0f}, "", "Unlit");
-    make_box(w, machine, "Screen", {-16.5f, 98, 0}, {1, 40, 52}, screen);
-    make_box(w, machine, "RingLight", {-16.5f, 124, 0}, {2, 8, 30}, ring);
+    make_box(w, machine, "Screen", {-17.5f, 98, 0}, {1, 52, 52}, screen);
+    GameObject* ring_light = make_node(w, machine, "RingLight", {-17.5f, 98, 0}, {0, -90, 0});
+    ring_light->add<engine::MeshRenderer>(prop_mesh(w.assets(), "prop_detector_ring",
+                                                    [](MeshBuilder& m) {
+                                                        m.ring({0, 0, 0}, 37, 43, 3, {1, 1, 1, 1}, 24);
+                                                    }),
+                                          ring);
     game.lyingOrNotMat = screen;
     game.lyingRingLightMat = ring;
     game.lyingTex = w.assets().texture(kLyingTexture);
@@ -519,6 +620,7 @@ void build_detector(engine::World& w, GameObject* room, ZEV_GameManager& game) {
     game.pin_1 = build_pin(w, machine, "pin_1", -20, 0.0f);
     game.pin_2 = build_pin(w, machine, "pin_2", 0, 2.1f);
     game.pin_3 = build_pin(w, machine, "pin_3", 20, 4.2f);
+    make_prop(w, machine, "Controls", {}, {}, "prop_detector_controls", detector_dressing);
     game.zirozUvoruredAnimation = machine;
     // The paper runs only while a person is seated: the game enables this then.
     machine->add<Offset_Move>()->set_enabled(false);
@@ -616,23 +718,42 @@ void build_confession_weapons(engine::World& w, GameObject* room, ZEV_GameManage
 
 // Sparks at the seated person while the shock device is used.
 void build_shock_effect(engine::World& w, GameObject* room, ZEV_GameManager& game) {
-    GameObject* sparks = make_node(w, room, "shockParticle", kChairPosition + Vec3{0, 110, 0});
+    GameObject* sparks = make_node(w, room, "shockParticle", kChairPosition + Vec3{0, 95, 0});
     engine::ParticleSettings s;
     s.duration = 1.5f;
     s.loop = true;
     s.play_on_awake = false;
-    s.rate_over_time = 80;
-    s.burst_count = 20;
+    s.rate_over_time = 120;
+    s.burst_count = 30;
     s.start_lifetime = 0.3f;
     s.lifetime_variation = 0.1f;
-    s.start_speed = 120;
-    s.speed_variation = 40;
-    s.start_size = 3;
-    s.start_color = {1.0f, 0.95f, 0.4f, 1.0f};
-    s.end_color = {0.5f, 0.7f, 1.0f, 0.0f};
+    s.start_speed = 150;
+    s.speed_variation = 50;
+    s.start_size = 5;
+    s.size_variation = 2;
+    s.start_color = {1.0f, 1.0f, 0.7f, 1.0f};
+    s.end_color = {0.4f, 0.6f, 1.0f, 0.0f};
+    s.gravity = {0, -200, 0};
     s.cone_angle = 180;
     s.emit_radius = 25;
     sparks->add<engine::ParticleSystem>(s);
+    // Blue-white flashes of the current round the chest, big and brief.
+    GameObject* arcs = make_node(w, sparks, "Arcs");
+    engine::ParticleSettings a = s;
+    a.rate_over_time = 30;
+    a.burst_count = 6;
+    a.start_lifetime = 0.12f;
+    a.lifetime_variation = 0.04f;
+    a.start_speed = 20;
+    a.speed_variation = 10;
+    a.start_size = 14;
+    a.size_variation = 5;
+    a.start_color = {0.75f, 0.85f, 1.0f, 0.95f};
+    a.end_color = {0.3f, 0.5f, 1.0f, 0.0f};
+    a.gravity = {0, 0, 0};
+    a.emit_radius = 22;
+    a.play_on_awake = true;  // the game plays the sparks; the flashes come with them being shown
+    arcs->add<engine::ParticleSystem>(a);
     sparks->set_active(false);
     game.shockParticle = sparks;
 }

@@ -21,6 +21,7 @@
 
 #include "content/characters/faces.hpp"
 #include "content/game_scene/game_scene_builders.hpp"
+#include "content/game_scene/props/mesh_builder.hpp"
 #include "content/game_scene/scene_builder_util.hpp"
 #include "content/game_scene/scene_layout.hpp"
 #include "engine/animation/animation.hpp"
@@ -38,7 +39,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kLooks = 5;            // one per environment: four crime scenes and a spare
 constexpr float kFacing = -90.0f;    // the persons face -X, towards the investigator
-constexpr float kSeatDrop = -45.0f;  // how far a seated person's body sinks
+constexpr float kSeatDrop = -36.0f;  // how far a seated person's body sinks: onto the seat
+constexpr float kHeadScale = 1.45f;
 
 constexpr Color rgb(int r, int g, int b) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
@@ -156,7 +158,7 @@ struct Outfit {
 
 Outfit outfit(int person, int environment) {
     static const std::array<std::array<Outfit, kLooks>, 3> outfits = {{
-        {{{rgb(240, 240, 235), rgb(40, 40, 45)},
+        {{{rgb(55, 60, 95), rgb(55, 60, 95)},
           {rgb(200, 60, 50), rgb(60, 60, 110)},
           {rgb(70, 110, 170), rgb(50, 50, 55)},
           {rgb(230, 170, 40), rgb(70, 60, 50)},
@@ -175,6 +177,93 @@ Outfit outfit(int person, int environment) {
     return outfits[static_cast<size_t>(person - 1)][static_cast<size_t>(environment)];
 }
 
+// What each person wears over the clothes in each environment, so the line-up
+// shows who they are in the level's story: the housekeeper's apron, the
+// partner's tie, the courier's safety vest, the baker's whites... The last
+// look is the spare one (prison orange).
+enum class Extra { Apron, Tie, Jacket, SafetyVest, Lanyard, Badge, Backpack, Cardigan, PrisonNumber };
+
+struct OutfitExtras {
+    std::array<Extra, 2> extras;
+    int count;
+    Color colour;  // of the apron, tie, vest or cardigan
+};
+
+OutfitExtras extras_of(int person, int environment) {
+    static const std::array<std::array<OutfitExtras, kLooks>, 3> table = {{
+        {{{{Extra::Apron, Extra::Apron}, 1, rgb(245, 245, 245)},  // the housekeeper
+          {{Extra::Apron, Extra::Badge}, 2, rgb(120, 70, 40)},    // the shopkeeper
+          {{Extra::Tie, Extra::Lanyard}, 2, rgb(150, 30, 40)},    // the clerk
+          {{Extra::Apron, Extra::Apron}, 1, rgb(250, 250, 250)},  // the baker
+          {{Extra::PrisonNumber, Extra::PrisonNumber}, 1, rgb(0, 0, 0)}}},
+        {{{{Extra::Jacket, Extra::Tie}, 2, rgb(40, 40, 60)},               // the business partner
+          {{Extra::SafetyVest, Extra::SafetyVest}, 1, rgb(230, 240, 40)},  // the courier
+          {{Extra::Cardigan, Extra::Lanyard}, 2, rgb(120, 60, 90)},        // the colleague
+          {{Extra::Jacket, Extra::Jacket}, 1, rgb(35, 30, 30)},            // the driver
+          {{Extra::PrisonNumber, Extra::PrisonNumber}, 1, rgb(0, 0, 0)}}},
+        {{{{Extra::Cardigan, Extra::Cardigan}, 1, rgb(90, 110, 70)},     // the nephew
+          {{Extra::Apron, Extra::Badge}, 2, rgb(60, 120, 60)},           // the shop assistant
+          {{Extra::Lanyard, Extra::Backpack}, 2, rgb(40, 40, 45)},       // the technician
+          {{Extra::SafetyVest, Extra::Backpack}, 2, rgb(240, 130, 30)},  // the witness at the crossing
+          {{Extra::PrisonNumber, Extra::PrisonNumber}, 1, rgb(0, 0, 0)}}},
+    }};
+    return table[static_cast<size_t>(person - 1)][static_cast<size_t>(environment)];
+}
+
+// The extras as one coloured mesh over a look's torso (its front at z = 12).
+void outfit_extras(MeshBuilder& m, const OutfitExtras& o) {
+    const Color white = rgb(240, 240, 235), silver = rgb(210, 215, 220), strap = rgb(30, 30, 35);
+    for (int i = 0; i < o.count; ++i) {
+        switch (o.extras[static_cast<size_t>(i)]) {
+            case Extra::Apron:
+                m.box({0, 100, 12.6f}, {34, 58, 1}, o.colour);
+                m.box({0, 131, 12.6f}, {20, 4, 1}, o.colour);
+                m.box({0, 110, 0}, {45, 3, 25}, o.colour);  // the strings round the waist
+                break;
+            case Extra::Tie:
+                m.box({0, 135, 12.4f}, {12, 20, 0.6f}, white);  // the shirt's front
+                m.box({0, 142, 12.9f}, {5, 4, 1}, o.colour);
+                m.box({0, 127, 12.9f}, {5, 26, 1}, o.colour, {0, 0, 3});
+                break;
+            case Extra::Jacket:
+                m.box({-14, 115, 0}, {17, 63, 26}, o.colour);
+                m.box({14, 115, 0}, {17, 63, 26}, o.colour);
+                m.box({0, 115, -5}, {46, 63, 16}, o.colour);
+                m.box({-8, 134, 13.2f}, {7, 24, 1}, o.colour, {0, 0, -14});  // lapels
+                m.box({8, 134, 13.2f}, {7, 24, 1}, o.colour, {0, 0, 14});
+                break;
+            case Extra::SafetyVest:
+                m.box({0, 112, 0}, {45.5f, 52, 25.5f}, o.colour);
+                m.box({0, 100, 0}, {46, 4, 26}, silver);
+                m.box({0, 118, 0}, {46, 4, 26}, silver);
+                break;
+            case Extra::Lanyard:
+                m.box({-5, 133, 12.5f}, {1.5f, 20, 0.5f}, o.colour, {0, 0, -18});
+                m.box({5, 133, 12.5f}, {1.5f, 20, 0.5f}, o.colour, {0, 0, 18});
+                m.box({0, 118, 12.8f}, {8, 10, 0.6f}, white);
+                break;
+            case Extra::Badge:
+                m.box({-11, 132, 12.8f}, {9, 4, 0.6f}, white);
+                break;
+            case Extra::Backpack:
+                m.box({0, 118, -17}, {34, 42, 12}, rgb(60, 80, 130));
+                m.box({-12, 125, 0}, {4, 30, 25.5f}, strap);
+                m.box({12, 125, 0}, {4, 30, 25.5f}, strap);
+                break;
+            case Extra::Cardigan:
+                m.box({-13, 114, 0.5f}, {19, 62, 25}, o.colour);
+                m.box({13, 114, 0.5f}, {19, 62, 25}, o.colour);
+                for (int b = 0; b < 4; ++b)
+                    m.box({-4, 95.0f + 12.0f * static_cast<float>(b), 13.2f}, {2, 2, 1}, rgb(230, 220, 180));
+                break;
+            case Extra::PrisonNumber:
+                m.box({-10, 130, 12.6f}, {14, 7, 0.6f}, white);
+                break;
+        }
+    }
+    m.box({0, 86, 0}, {45, 4, 25}, rgb(50, 35, 25));  // a belt for everyone
+}
+
 // One look: legs, torso and arms in the environment's outfit, facing local +Z.
 void build_look(engine::World& w, GameObject* variants, int person, int environment) {
     const std::string tag = std::to_string(person) + "_" + std::to_string(environment);
@@ -187,6 +276,9 @@ void build_look(engine::World& w, GameObject* variants, int person, int environm
     make_box(w, look, "Arm_Left", {-28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
     make_box(w, look, "Arm_Right", {28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
     make_box(w, look, "Shoes", {0, 3, 3}, {36, 6, 26}, "mat_shoes", rgb(30, 25, 20));
+    const OutfitExtras extras = extras_of(person, environment);
+    make_prop(w, look, "Extras", {}, {}, "prop_outfit_" + tag,
+              [extras](MeshBuilder& m) { outfit_extras(m, extras); });
     // The face behaviour shows the stored environment's look when the person is shown.
     look->set_active(environment == 0);
 }
@@ -201,6 +293,8 @@ struct Face {
 Face build_head(engine::World& w, GameObject* body, int person) {
     const std::string n = std::to_string(person);
     GameObject* head = make_node(w, body, "Head", {0, 160, 0}, {0, kFacing, 0});
+    // A big head, so the face reads from the investigator's view of the chair.
+    head->transform().scale = {kHeadScale, kHeadScale, kHeadScale};
     const Color skin =
         person == 2 ? rgb(150, 105, 75) : (person == 3 ? rgb(240, 200, 170) : rgb(215, 170, 135));
     const Color hair = person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25);

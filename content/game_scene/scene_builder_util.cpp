@@ -33,6 +33,13 @@ std::shared_ptr<engine::Material> fresh_material(engine::World& w, const std::st
     return w.assets().add(m);
 }
 
+std::shared_ptr<engine::Material> unlit_material(engine::World& w, const std::string& name, Color colour) {
+    if (auto existing = w.assets().material(name)) return existing;
+    auto m = engine::Material::make(name, "Unlit");
+    m->set_color(colour);
+    return w.assets().add(m);
+}
+
 std::shared_ptr<engine::Material> texture_material(engine::World& w, const std::string& name,
                                                    const std::string& texture, Color tint) {
     if (auto existing = w.assets().material(name)) return existing;

@@ -37,6 +37,8 @@ std::shared_ptr<engine::Material> colour_material(engine::World& w, const std::s
 std::shared_ptr<engine::Material> fresh_material(engine::World& w, const std::string& name, Color colour,
                                                  const std::string& texture = "",
                                                  const std::string& shader = "Standard");
+// A plain unlit material (for glows), made once per name.
+std::shared_ptr<engine::Material> unlit_material(engine::World& w, const std::string& name, Color colour);
 // A material showing a named texture (which must already be in the assets).
 std::shared_ptr<engine::Material> texture_material(engine::World& w, const std::string& name,
                                                    const std::string& texture, Color tint = {});

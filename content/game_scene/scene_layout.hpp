@@ -39,8 +39,9 @@ inline constexpr Vec3 kDetectorPosition{-140, 0, 0};
 // Where the belt rests on the detector when nobody is strapped in.
 inline constexpr Vec3 kBeltRestPosition{-140, 60, 0};
 inline constexpr Vec3 kBeltRestEuler{0, -180, 0};
-// The node on a person's body the belt is strapped to, body-local.
-inline constexpr Vec3 kBeltAnchorOnBody{0, 105, 0};
+// The node on a person's body the belt is strapped to, body-local: the belt
+// is only ever strapped on a seated person, so this is round the seated chest.
+inline constexpr Vec3 kBeltAnchorOnBody{0, 72, 0};
 
 // A person's line-up spot in room coordinates (person 1 to 3).
 inline constexpr Vec3 line_up_spot(int person) {

@@ -26,11 +26,12 @@ public:
     explicit Painter(engine::Texture& t) : t_(t) {}
 
     void rect(float x0, float y0, float x1, float y1, Rgba8 c) {
-        each([&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c);
+        each([&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c, {x0, y0, x1, y1});
     }
     void circle(float cx, float cy, float r, Rgba8 c) { ellipse(cx, cy, r, r, c); }
     void ellipse(float cx, float cy, float rx, float ry, Rgba8 c) {
-        each([&](float x, float y) { return sq((x - cx) / rx) + sq((y - cy) / ry) <= 1.0f; }, c);
+        each([&](float x, float y) { return sq((x - cx) / rx) + sq((y - cy) / ry) <= 1.0f; }, c,
+             {cx - rx, cy - ry, cx + rx, cy + ry});
     }
     void ring(float cx, float cy, float r_in, float r_out, Rgba8 c) {
         each(
@@ -38,7 +39,7 @@ public:
                 const float d = std::hypot(x - cx, y - cy);
                 return d >= r_in && d <= r_out;
             },
-            c);
+            c, {cx - r_out, cy - r_out, cx + r_out, cy + r_out});
     }
     // The right half of a ring (x beyond the centre).
     void right_arc(float cx, float cy, float r_in, float r_out, Rgba8 c) {
@@ -47,7 +48,7 @@ public:
                 const float d = std::hypot(x - cx, y - cy);
                 return x > cx + 2 && d >= r_in && d <= r_out;
             },
-            c);
+            c, {cx, cy - r_out, cx + r_out, cy + r_out});
     }
     // An elliptic ring: the band between two ellipses of the same centre.
     void ellipse_ring(float cx, float cy, float rx, float ry, float width, Rgba8 c) {
@@ -57,10 +58,12 @@ public:
                 const float inner = sq((x - cx) / (rx - width)) + sq((y - cy) / (ry - width));
                 return outer <= 1.0f && inner >= 1.0f;
             },
-            c);
+            c, {cx - rx, cy - ry, cx + rx, cy + ry});
     }
     void line(float x0, float y0, float x1, float y1, float width, Rgba8 c) {
-        each([&](float x, float y) { return segment_distance(x, y, x0, y0, x1, y1) <= width * 0.5f; }, c);
+        const float r = width * 0.5f;
+        each([&](float x, float y) { return segment_distance(x, y, x0, y0, x1, y1) <= r; }, c,
+             {std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r});
     }
     void triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba8 c) {
         each(
@@ -72,7 +75,23 @@ public:
                 const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
                 return !(neg && pos);
             },
-            c);
+            c,
+            {std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy})});
+    }
+
+    // A seven-segment character in the box (x, y, w, h), strokes `t` thick;
+    // `segments` has bit 0 for the top stroke, then clockwise, bit 6 the middle.
+    void segments(float x, float y, float w, float h, float t, unsigned segments, Rgba8 c) {
+        const float mid = y + h / 2;
+        const float boxes[7][4] = {{x + t, y, x + w - t, y + t},
+                                   {x + w - t, y + t, x + w, mid},
+                                   {x + w - t, mid, x + w, y + h - t},
+                                   {x + t, y + h - t, x + w - t, y + h},
+                                   {x, mid, x + t, y + h - t},
+                                   {x, y + t, x + t, mid},
+                                   {x + t, mid - t / 2, x + w - t, mid + t / 2}};
+        for (int i = 0; i < 7; ++i)
+            if (segments & (1u << i)) rect(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3], c);
     }
 
 private:
@@ -87,10 +106,18 @@ private:
         t = std::clamp(t, 0.0f, 1.0f);
         return std::hypot(px - (ax + t * vx), py - (ay + t * vy));
     }
+    // The box a shape can touch (x0, y0, x1, y1): only the pixels in it are tested.
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
     template <class Inside>
-    void each(Inside inside, Rgba8 c) {
-        for (int y = 0; y < t_.height(); ++y)
-            for (int x = 0; x < t_.width(); ++x)
+    void each(Inside inside, Rgba8 c, Bounds b) {
+        auto lo = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v - 0.5f)) - 1, 0, n); };
+        auto hi = [](float v, int n) { return std::clamp(static_cast<int>(std::ceil(v - 0.5f)) + 2, 0, n); };
+        const int x0 = lo(b.x0, t_.width()), x1 = hi(b.x1, t_.width());
+        const int y0 = lo(b.y0, t_.height()), y1 = hi(b.y1, t_.height());
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
                 if (inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) t_.set_pixel(x, y, c);
     }
 
@@ -299,6 +326,18 @@ Rgba8 darker(Rgba8 c, int by) {
     return {d(c.r), d(c.g), d(c.b), c.a};
 }
 
+// Seven-segment patterns of the digits 0 to 9.
+constexpr unsigned kDigitSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+
+std::shared_ptr<engine::Texture> evidence_marker(int number) {
+    auto t = engine::Texture::make(evidence_marker_texture(number), 32, 32, Rgba8{245, 205, 30, 255});
+    t->wrap = engine::TextureWrap::Clamp;
+    Painter p(*t);
+    p.rect(0, 0, 32, 4, kBlack);
+    p.segments(10, 8, 12, 20, 3, kDigitSegments[number % 10], kBlack);
+    return t;
+}
+
 // Everything except the clue pictures, by name.
 std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture>()>>> other_textures() {
     return {
@@ -397,6 +436,45 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
              }
              return t;
          }},
+        {kPoliceTapeTexture,
+         [] {
+             // Black bars slanting across yellow; the tape repeats it along its length.
+             auto t = engine::Texture::make(kPoliceTapeTexture, 32, 8, Rgba8{245, 205, 30, 255});
+             for (int y = 0; y < 8; ++y)
+                 for (int x = 0; x < 32; ++x)
+                     if ((x + y) % 16 < 6) t->set_pixel(x, y, kBlack);
+             return t;
+         }},
+        {kSaleSignTexture,
+         [] {
+             // "SALE" in white on red, as a shop's lit sign spells it.
+             auto t = engine::Texture::make(kSaleSignTexture, 64, 32, Rgba8{200, 35, 35, 255});
+             t->wrap = engine::TextureWrap::Clamp;
+             Painter p(*t);
+             const unsigned letters[4] = {0x6d, 0x77, 0x38, 0x79};  // S A L E
+             for (int i = 0; i < 4; ++i)
+                 p.segments(6.0f + 13.5f * static_cast<float>(i), 7, 10, 18, 2.5f, letters[i], kWhite);
+             return t;
+         }},
+        {kCopyingScreenTexture,
+         [] {
+             // The boss's files going to a stick: folders, an arrow, a stick and a bar nearly full.
+             auto t = engine::Texture::make(kCopyingScreenTexture, 64, 48, Rgba8{20, 40, 90, 255});
+             t->wrap = engine::TextureWrap::Clamp;
+             Painter p(*t);
+             for (int i = 0; i < 3; ++i) {
+                 const float y = 6.0f + 9.0f * static_cast<float>(i);
+                 p.rect(5, y, 9, y + 2, kYellow);
+                 p.rect(5, y + 1.5f, 17, y + 7.5f, kYellow);
+             }
+             p.rect(22, 16, 36, 19, kWhite);
+             p.triangle(36, 12, 36, 23, 43, 17.5f, kWhite);
+             p.rect(46, 12, 56, 23, kBlue);
+             p.rect(56, 14, 60, 21, kSteel);
+             p.rect(5, 36, 59, 43, kWhite);
+             p.rect(6, 37, 50, 42, kRed);
+             return t;
+         }},
         {"weapon_fists",
          [] {
              return icon("weapon_fists", [](Painter& p) {
@@ -486,6 +564,18 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
                  p.line(10, 10, 54, 54, 4, kRed);
              });
          }},
+        {"icon_settings",
+         [] {
+             return icon("icon_settings", [](Painter& p) {
+                 for (int i = 0; i < 8; ++i) {
+                     const float a = static_cast<float>(i) * 0.785398f;
+                     p.line(32 + 14 * std::cos(a), 32 + 14 * std::sin(a), 32 + 25 * std::cos(a),
+                            32 + 25 * std::sin(a), 10, kWhite);
+                 }
+                 p.circle(32, 32, 19, kWhite);
+                 p.circle(32, 32, 8, kClear);
+             });
+         }},
         {"arrow_left",
          [] { return icon("arrow_left", [](Painter& p) { p.triangle(44, 10, 44, 54, 14, 32, kWhite); }); }},
         {"arrow_right",
@@ -505,11 +595,17 @@ bool is_clue_texture(const std::string& name) {
     return clue_painters().count(name) > 0;
 }
 
+std::string evidence_marker_texture(int number) {
+    return "evidence_marker_" + std::to_string(number);
+}
+
 void ensure_game_textures(engine::Assets& assets) {
     for (const auto& [name, paint] : clue_painters())
         if (!assets.texture(name)) assets.add(icon(name, paint));
     for (const auto& [name, make] : other_textures())
         if (!assets.texture(name)) assets.add(make());
+    for (int n = 1; n <= kEvidenceMarkers; ++n)
+        if (!assets.texture(evidence_marker_texture(n))) assets.add(evidence_marker(n));
 }
 
 }  // namespace content::scene

@@ -32,6 +32,15 @@ inline constexpr const char* kAsphaltTexture = "road_asphalt";
 inline constexpr const char* kConcreteTexture = "floor_concrete";
 inline constexpr const char* kHeightChartTexture = "line_up_height_chart";
 
+// Props: police tape stripes, the shop's sale sign, the office's copying screen.
+inline constexpr const char* kPoliceTapeTexture = "prop_police_tape";
+inline constexpr const char* kSaleSignTexture = "prop_sale_sign";
+inline constexpr const char* kCopyingScreenTexture = "prop_copying_screen";
+// The numbered evidence markers go from 1 to this.
+inline constexpr int kEvidenceMarkers = 5;
+// "evidence_marker_<n>", the picture of marker n.
+std::string evidence_marker_texture(int number);
+
 // Weapon pictures of the confession strip, in weapon order.
 inline const std::vector<std::string>& weapon_icon_textures();
 
