@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/automation.hpp"
@@ -32,12 +35,92 @@ struct SdlLifetime {
     ~SdlLifetime() { SDL_Quit(); }
 };
 
+// With ALIBI_STARTUP_TIMELINE set, each step of the start-up goes to standard error with the
+// milliseconds since the process started, to see what keeps the first frame waiting.
+class Timeline {
+public:
+    Timeline() : on_(std::getenv("ALIBI_STARTUP_TIMELINE") != nullptr) {}
+    void mark(const char* what) {
+        if (!on_) return;
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        const double ms =
+            (static_cast<double>(now.tv_sec) - static_cast<double>(process_start_.tv_sec)) * 1e3 +
+            (static_cast<double>(now.tv_nsec) - static_cast<double>(process_start_.tv_nsec)) / 1e6;
+        std::fprintf(stderr, "alibi: start-up %8.1f ms  %s\n", ms, what);
+    }
+
+private:
+    bool on_;
+    timespec process_start_ = started();
+
+    // The process's start from /proc (clock ticks since boot, as CLOCK_BOOTTIME counts; 10 ms steps), else
+    // now.
+    static timespec started() {
+        timespec t{};
+        clock_gettime(CLOCK_BOOTTIME, &t);
+        std::FILE* f = std::fopen("/proc/self/stat", "r");
+        if (!f) return t;
+        char buf[1024] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        const char* p = std::strrchr(buf, ')');
+        if (!p || n == 0) return t;
+        // Field 22 (start time) counts from field 3, just after the command's closing parenthesis.
+        unsigned long long ticks = 0;
+        int field = 2;
+        for (const char* c = p + 1; *c && field < 22; ++c)
+            if (*c == ' ') {
+                ++field;
+                if (field == 22) ticks = std::strtoull(c + 1, nullptr, 10);
+            }
+        const long hz = sysconf(_SC_CLK_TCK);
+        if (ticks == 0 || hz <= 0) return t;
+        const double s = static_cast<double>(ticks) / static_cast<double>(hz);
+        timespec out{};
+        out.tv_sec = static_cast<time_t>(s);
+        out.tv_nsec = static_cast<long>((s - static_cast<double>(out.tv_sec)) * 1e9);
+        return out;
+    }
+};
+
+// Builds the game on a second thread while the window and its OpenGL context open: the two
+// share nothing and each takes a good part of the start-up.
+class HostBuilder {
+public:
+    HostBuilder(const Options& options, const HostSettings& settings)
+        : thread_([this, &options, settings] {
+              try {
+                  host_ = std::make_unique<GameHost>(options, settings);
+              } catch (...) {
+                  error_ = std::current_exception();
+              }
+          }) {}
+    ~HostBuilder() {
+        if (thread_.joinable()) thread_.join();
+    }
+    HostBuilder(const HostBuilder&) = delete;
+    HostBuilder& operator=(const HostBuilder&) = delete;
+
+    // Waits for the game; what its building threw is thrown here.
+    std::unique_ptr<GameHost> take() {
+        if (thread_.joinable()) thread_.join();
+        if (error_) std::rethrow_exception(error_);
+        return std::move(host_);
+    }
+
+private:
+    std::unique_ptr<GameHost> host_;
+    std::exception_ptr error_;
+    std::thread thread_;  // last: starts once the rest is in place
+};
+
 // The window and its renderer, or a sentence saying why there are none.
 struct Screen {
     std::unique_ptr<platform::GameWindow> window;
     std::unique_ptr<platform::Renderer> renderer;
 
-    bool open(bool fit_to_display) {
+    bool open(bool fit_to_display, Timeline& timeline) {
         std::string error;
         platform::WindowConfig config;
         config.fit_to_display = fit_to_display;
@@ -46,11 +129,13 @@ struct Screen {
             say(error + "; `alibi --headless --autoplay` plays without a window");
             return false;
         }
+        timeline.mark("window and OpenGL context open");
         renderer = platform::Renderer::create(&error);
         if (!renderer) {
             say("cannot draw the game: " + error);
             return false;
         }
+        timeline.mark("renderer ready (font, shaders)");
         return true;
     }
 
@@ -97,6 +182,8 @@ public:
                      t.tv_nsec);
     }
 
+    bool done() const { return done_; }
+
 private:
     bool done_ = false;
 };
@@ -104,14 +191,20 @@ private:
 }  // namespace
 
 int run_window_game(const Options& options) {
+    Timeline timeline;
+    timeline.mark("main");
     SdlLifetime sdl;
-    Screen screen;
-    if (!screen.open(true)) return 1;
     platform::DesktopHaptics haptics;
+    timeline.mark("haptics");
     const SpeechBackend speech = options.speech_given ? options.speech : SpeechBackend::Espeak;
-    GameHost host(options, HostSettings{engine::ClockMode::Real, speech, &haptics});
-    engine::World& world = host.world();
+    HostBuilder builder(options, HostSettings{engine::ClockMode::Real, speech, &haptics});
+    Screen screen;
+    if (!screen.open(true, timeline)) return 1;
+    const std::unique_ptr<GameHost> host = builder.take();
+    timeline.mark("game and scene built");
+    engine::World& world = host->world();
     platform::DesktopAudio audio(world);
+    timeline.mark("sound device open");
     DeviceWishes wishes;
     FirstFrame first_frame;
 
@@ -132,7 +225,9 @@ int run_window_game(const Options& options) {
         wishes.apply(world.device(), *screen.window);
         if (!screen.window->minimised()) {
             screen.draw(world, haptics.shake_x(), haptics.shake_y());
+            if (!first_frame.done()) timeline.mark("first frame drawn");
             screen.window->present();
+            if (!first_frame.done()) timeline.mark("first frame presented");
             first_frame.presented();
         }
         const Clock::duration min_frame = wishes.min_frame();
@@ -142,15 +237,21 @@ int run_window_game(const Options& options) {
 }
 
 int run_window_automation(const Options& options) {
+    Timeline timeline;
+    timeline.mark("main");
     SdlLifetime sdl;
+    HostBuilder builder(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr});
     Screen screen;
-    if (!screen.open(false)) return 1;
-    GameHost host(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr});
-    engine::World& world = host.world();
+    if (!screen.open(false, timeline)) return 1;
+    const std::unique_ptr<GameHost> host = builder.take();
+    timeline.mark("game and scene built");
+    engine::World& world = host->world();
     FirstFrame first_frame;
     const auto show = [&] {
         screen.draw(world);
+        if (!first_frame.done()) timeline.mark("first frame drawn");
         screen.window->present();
+        if (!first_frame.done()) timeline.mark("first frame presented");
         first_frame.presented();
     };
     const auto screenshot = [&](const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <numbers>
 #include <span>
 #include <string>
@@ -461,6 +462,13 @@ void add_sound_manager_sources(engine::GameObject& holder, Sound_Manager& manage
         {&Sound_Manager::hit_Sound, "hit_Sound", SoundKind::Blow, 1.0f},
     };
     engine::World& world = holder.world();
+    // Synthesised side by side: the clips are most of the scene's build time, and each is
+    // made from its own numbers alone.
+    std::vector<std::future<std::shared_ptr<const engine::AudioClip>>> made;
+    for (const Binding& b : bindings)
+        if (!world.assets().audio_clip(sound_clip_name(b.kind)))
+            made.push_back(std::async(std::launch::async, make_sound_clip, b.kind));
+    for (auto& clip : made) world.assets().add(clip.get());
     for (const Binding& b : bindings) {
         engine::GameObject* child = world.create(b.name, &holder);
         manager.*b.field = child->add<engine::AudioSource>(sound_clip(world.assets(), b.kind), b.volume);

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <unordered_map>
 
@@ -24,7 +25,12 @@ using engine::Color;
 using engine::Mat4;
 using engine::Vec3;
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+// The shaders come in variants chosen by #define lines before the body: a software
+// renderer runs both sides of every branch, so each draw gets a program holding only
+// the work it needs. Mesh variants: TEXTURED; LIT (per pixel), VERTEX_LIT (meshes whose
+// triangles are flat, each with one normal: the light is the same over a triangle, so it
+// is worked out at the corners) or FLAT (lit, no normals: facing the viewer).
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -33,95 +39,124 @@ uniform mat4 u_mvp;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_uv_transform;
+uniform vec4 u_color;
+uniform vec3 u_to_light;
+uniform vec3 u_light;
+uniform vec3 u_ambient;
+#ifdef FLAT
 out vec3 v_world;
+#endif
+#ifdef LIT
 out vec3 v_normal;
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
 out vec4 v_color;
 void main() {
+#ifdef FLAT
     v_world = (u_model * vec4(a_position, 1.0)).xyz;
+#endif
+#ifdef LIT
     v_normal = u_normal_matrix * a_normal;
+#endif
+#ifdef TEXTURED
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-    v_color = a_color;
+#endif
+    v_color = u_color * a_color;
+#ifdef VERTEX_LIT
+    vec3 n = normalize(u_normal_matrix * a_normal);
+    v_color.rgb *= u_ambient + u_light * max(dot(n, u_to_light), 0.0);
+#endif
     gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 330 core
+constexpr const char* kMeshFragment = R"(
+#ifdef FLAT
 in vec3 v_world;
+#endif
+#ifdef LIT
 in vec3 v_normal;
+#endif
+#ifdef TEXTURED
 in vec2 v_uv;
+#endif
 in vec4 v_color;
-uniform vec4 u_color;
 uniform sampler2D u_texture;
-uniform bool u_textured;
-uniform bool u_lit;
 uniform vec3 u_to_light;
 uniform vec3 u_light;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
 out vec4 o_color;
 void main() {
-    vec4 c = u_color * v_color;
-    if (u_textured) c *= texture(u_texture, v_uv);
-    if (u_lit) {
-        vec3 n = v_normal;
-        // Meshes without normals are lit flat, facing the viewer.
-        if (dot(n, n) < 1e-8) {
-            n = cross(dFdx(v_world), dFdy(v_world));
-            if (dot(n, u_eye - v_world) < 0.0) n = -n;
-        }
-        n = normalize(n);
-        c.rgb *= u_ambient + u_light * max(dot(n, u_to_light), 0.0);
-    }
+    vec4 c = v_color;
+#ifdef TEXTURED
+    c *= texture(u_texture, v_uv);
+#endif
+#if defined(LIT) || defined(FLAT)
+#ifdef FLAT
+    vec3 n = cross(dFdx(v_world), dFdy(v_world));
+    if (dot(n, u_eye - v_world) < 0.0) n = -n;
+#else
+    vec3 n = v_normal;
+#endif
+    n = normalize(n);
+    c.rgb *= u_ambient + u_light * max(dot(n, u_to_light), 0.0);
+#endif
     o_color = c;
 }
 )";
 
-constexpr const char* kSpriteVertex = R"(#version 330 core
+constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_kind;
 uniform mat4 u_transform;
+#ifndef PLAIN
 out vec2 v_uv;
+#endif
 out vec4 v_color;
-flat out int v_kind;
 void main() {
+#ifndef PLAIN
     v_uv = a_uv;
+#endif
     v_color = a_color;
-    v_kind = int(a_kind + 0.5);
     gl_Position = u_transform * vec4(a_position, 1.0);
 }
 )";
 
-// Kinds as in QuadKind: plain, image, text (distance field in .r), disc.
-constexpr const char* kSpriteFragment = R"(#version 330 core
+// One variant per QuadKind: PLAIN, IMAGE, TEXT (distance field in .r), DISC.
+constexpr const char* kSpriteFragment = R"(
+#ifndef PLAIN
 in vec2 v_uv;
+#endif
 in vec4 v_color;
-flat in int v_kind;
 uniform sampler2D u_texture;
 uniform float u_text_edge;
 out vec4 o_color;
 void main() {
     vec4 c = v_color;
-    if (v_kind == 1) {
-        c *= texture(u_texture, v_uv);
-    } else if (v_kind == 2) {
-        float d = texture(u_texture, v_uv).r;
-        float w = max(fwidth(d) * 0.75, 0.01);
-        c.a *= smoothstep(u_text_edge - w, u_text_edge + w, d);
-    } else if (v_kind == 3) {
-        float r = length(v_uv * 2.0 - 1.0);
-        c.a *= 1.0 - smoothstep(0.6, 1.0, r);
-    }
+#if defined(IMAGE)
+    c *= texture(u_texture, v_uv);
+#elif defined(TEXT)
+    float d = texture(u_texture, v_uv).r;
+    float w = max(fwidth(d) * 0.75, 0.01);
+    c.a *= smoothstep(u_text_edge - w, u_text_edge + w, d);
+#elif defined(DISC)
+    float r = length(v_uv * 2.0 - 1.0);
+    c.a *= 1.0 - smoothstep(0.6, 1.0, r);
+#endif
     if (c.a <= 0.0) discard;
     o_color = c;
 }
 )";
 
-GLuint compile(GLenum type, const char* source, std::string& error) {
+GLuint compile(GLenum type, const std::string& defines, const char* body, std::string& error) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string head = "#version 330 core\n" + defines;
+    const char* parts[2] = {head.c_str(), body};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -135,10 +170,10 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+GLuint link(const std::string& defines, const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, defines, vertex, error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragment, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -165,16 +200,16 @@ struct Vertex2D {
     float x, y, z;
     float u, v;
     float r, g, b, a;
-    float kind;
 };
 
 struct GpuMesh {
     std::weak_ptr<engine::Mesh> owner;
     uint64_t revision = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
-    bool normals = false, uvs = false, colors = false;
+    bool normals = false, uvs = false, colors = false;  // normals: all of them usable
     bool drawable = false;
-    bool cull = false;  // closed and wound outward: back faces can be skipped
+    bool cull = false;     // closed and wound outward: back faces can be skipped
+    bool faceted = false;  // each triangle's corners share one normal
     size_t index_count = 0;
 };
 
@@ -184,6 +219,38 @@ struct GpuTexture {
     GLuint id = 0;
     bool usable = false;
 };
+
+// The next mipmap level of RGBA rows: each pixel samples the larger level bilinearly at its
+// centre (clamped at the edges), as a linear blit does; exactly halved sizes average 2 x 2.
+void half_size(const uint8_t* src, int w, int h, int nw, int nh, std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+    const auto at = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return static_cast<float>(
+            src[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+                static_cast<size_t>(c)]);
+    };
+    for (int y = 0; y < nh; ++y) {
+        const float sy =
+            (static_cast<float>(y) + 0.5f) * static_cast<float>(h) / static_cast<float>(nh) - 0.5f;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const float fy = sy - static_cast<float>(y0);
+        for (int x = 0; x < nw; ++x) {
+            const float sx =
+                (static_cast<float>(x) + 0.5f) * static_cast<float>(w) / static_cast<float>(nw) - 0.5f;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const float fx = sx - static_cast<float>(x0);
+            for (int c = 0; c < 4; ++c) {
+                const float top = at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx;
+                const float bottom = at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx;
+                const float v = top * (1 - fy) + bottom * fy;
+                out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+                    static_cast<size_t>(c)] = static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+}
 
 // The upper 3 x 3 of the inverse transpose: normals stay at right angles under any scale.
 void normal_matrix(const Mat4& model, float out[9]) {
@@ -202,12 +269,19 @@ public:
     std::vector<uint8_t> read_pixels(int window_width, int window_height) override;
 
 private:
-    struct Uniforms {
-        GLint mvp, model, normal_matrix, uv_transform, color, texture, textured, lit, to_light, light,
-            ambient, eye;
+    // Mesh program variants: these bits or'd.
+    static constexpr int kTextured = 1, kLit = 2, kVertexLit = 4, kFlat = 6, kMeshVariants = 8;
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint mvp, model, normal_matrix, uv_transform, color, texture, to_light, light, ambient, eye;
+    };
+    struct SpriteProgram {
+        GLuint id = 0;
+        GLint transform, texture, edge;
     };
     struct Batch {
         GLuint texture;
+        QuadKind kind;
         GLint first;
         GLsizei count;
     };
@@ -219,15 +293,14 @@ private:
     void draw_scene(engine::World& world, const engine::Camera& camera);
     void draw_canvas(engine::World& world);
     // Appends a quad's two triangles; `corners` top-left, top-right, bottom-right, bottom-left.
-    void push_quad(const Vec3 corners[4], float u0, float v0, float u1, float v1, Color c, QuadKind kind);
+    void push_quad(const Vec3 corners[4], float u0, float v0, float u1, float v1, Color c);
     void flush_sprites(const Mat4& transform);
     void purge();
 
     std::unique_ptr<Font> font_;
     std::unique_ptr<TextPainter> text_;
-    GLuint mesh_program_ = 0, sprite_program_ = 0;
-    Uniforms u_{};
-    GLint sprite_transform_ = -1, sprite_texture_ = -1, sprite_edge_ = -1;
+    MeshProgram mesh_programs_[kMeshVariants];
+    SpriteProgram sprite_programs_[4];  // by QuadKind
     GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
     GLuint atlas_ = 0;
     uint64_t atlas_revision_ = 0;
@@ -240,6 +313,8 @@ private:
     std::vector<Vertex2D> sprites_;
     std::vector<Batch> batches_;
     uint64_t frames_ = 0;
+    uint64_t lit_frame_[kMeshVariants] = {};  // the frame whose light each mesh program has
+    Vec3 to_light_, eye_;
 };
 
 bool GlRenderer::init(std::string& error) {
@@ -252,17 +327,38 @@ bool GlRenderer::init(std::string& error) {
     if (!font_) return false;
     text_ = std::make_unique<TextPainter>(*font_);
 
-    mesh_program_ = link(kMeshVertex, kMeshFragment, error);
-    if (!mesh_program_) return false;
-    sprite_program_ = link(kSpriteVertex, kSpriteFragment, error);
-    if (!sprite_program_) return false;
-    const auto at = [&](const char* name) { return glGetUniformLocation(mesh_program_, name); };
-    u_ = {at("u_mvp"),      at("u_model"),   at("u_normal_matrix"), at("u_uv_transform"),
-          at("u_color"),    at("u_texture"), at("u_textured"),      at("u_lit"),
-          at("u_to_light"), at("u_light"),   at("u_ambient"),       at("u_eye")};
-    sprite_transform_ = glGetUniformLocation(sprite_program_, "u_transform");
-    sprite_texture_ = glGetUniformLocation(sprite_program_, "u_texture");
-    sprite_edge_ = glGetUniformLocation(sprite_program_, "u_text_edge");
+    for (int v = 0; v < kMeshVariants; ++v) {
+        std::string defines;
+        if (v & kTextured) defines += "#define TEXTURED\n";
+        const int light = v & kFlat;
+        if (light == kLit) defines += "#define LIT\n";
+        if (light == kVertexLit) defines += "#define VERTEX_LIT\n";
+        if (light == kFlat) defines += "#define FLAT\n";
+        MeshProgram& p = mesh_programs_[v];
+        p.id = link(defines, kMeshVertex, kMeshFragment, error);
+        if (!p.id) return false;
+        const auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+        p.mvp = at("u_mvp");
+        p.model = at("u_model");
+        p.normal_matrix = at("u_normal_matrix");
+        p.uv_transform = at("u_uv_transform");
+        p.color = at("u_color");
+        p.texture = at("u_texture");
+        p.to_light = at("u_to_light");
+        p.light = at("u_light");
+        p.ambient = at("u_ambient");
+        p.eye = at("u_eye");
+    }
+    const char* sprite_defines[4] = {"#define PLAIN\n", "#define IMAGE\n", "#define TEXT\n",
+                                     "#define DISC\n"};
+    for (int k = 0; k < 4; ++k) {
+        SpriteProgram& p = sprite_programs_[k];
+        p.id = link(sprite_defines[k], kSpriteVertex, kSpriteFragment, error);
+        if (!p.id) return false;
+        p.transform = glGetUniformLocation(p.id, "u_transform");
+        p.texture = glGetUniformLocation(p.id, "u_texture");
+        p.edge = glGetUniformLocation(p.id, "u_text_edge");
+    }
 
     glGenVertexArrays(1, &sprite_vao_);
     glGenBuffers(1, &sprite_vbo_);
@@ -275,9 +371,6 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex2D, kind)));
     glBindVertexArray(0);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -315,8 +408,8 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &sprite_vao_);
     glDeleteBuffers(1, &sprite_vbo_);
-    glDeleteProgram(mesh_program_);
-    glDeleteProgram(sprite_program_);
+    for (const MeshProgram& p : mesh_programs_) glDeleteProgram(p.id);
+    for (const SpriteProgram& p : sprite_programs_) glDeleteProgram(p.id);
 }
 
 GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
@@ -333,7 +426,10 @@ GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
         glGenBuffers(1, &g.ebo);
     }
     const size_t n = mesh->positions.size();
-    g.normals = mesh->normals.size() == n;
+    // A zero normal cannot be lit smoothly: such meshes are lit flat, facing the viewer.
+    g.normals = mesh->normals.size() == n &&
+                std::none_of(mesh->normals.begin(), mesh->normals.end(),
+                             [](const engine::Vec3& v) { return engine::dot(v, v) < 1e-8f; });
     g.uvs = mesh->uvs.size() == n;
     g.colors = mesh->colors.size() == n;
     const size_t pos_bytes = n * sizeof(engine::Vec3);
@@ -355,6 +451,16 @@ GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
         glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
         offset += bytes;
     };
+    g.faceted = g.normals;
+    for (size_t t = 0; g.faceted && t + 2 < mesh->indices.size(); t += 3) {
+        const auto& nr = mesh->normals;
+        const uint32_t a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+        if (a >= n || b >= n || c >= n) break;
+        const auto same = [](engine::Vec3 p, engine::Vec3 q) {
+            return std::abs(p.x - q.x) < 1e-6f && std::abs(p.y - q.y) < 1e-6f && std::abs(p.z - q.z) < 1e-6f;
+        };
+        g.faceted = same(nr[a], nr[b]) && same(nr[a], nr[c]);
+    }
     section(0, 3, mesh->positions.data(), pos_bytes);
     section(1, 3, mesh->normals.data(), normal_bytes);
     section(2, 2, mesh->uvs.data(), uv_bytes);
@@ -385,7 +491,20 @@ GLuint GlRenderer::texture_for(const std::shared_ptr<engine::Texture>& texture) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->pixels().data());
-    if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!point) {
+        // The smaller levels are made here: a software renderer makes them by drawing, which
+        // first compiles shaders for it and holds up the first frame.
+        int w = texture->width(), h = texture->height();
+        std::vector<uint8_t> level = texture->pixels(), next;
+        for (GLint n = 1; w > 1 || h > 1; ++n) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            half_size(level.data(), w, h, nw, nh, next);
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            w = nw;
+            h = nh;
+        }
+    }
     return g.id;
 }
 
@@ -399,35 +518,53 @@ void GlRenderer::upload_atlas() {
 }
 
 void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection) {
+    int current = -1;
     for (const MeshDraw& d : draws) {
         GpuMesh* g = mesh_for(d.mesh);
         if (!g || size_t{d.range.first_index} + d.range.index_count > g->index_count ||
             d.range.index_count == 0)
             continue;
         const engine::Material* m = d.material.get();
+        const GLuint texture = m ? texture_for(m->main_texture()) : 0;
+        const bool lit = !m || m->shader != "Unlit";
+        const int light = !lit ? 0 : !g->normals ? kFlat : g->faceted ? kVertexLit : kLit;
+        const int variant = (texture ? kTextured : 0) | light;
+        const MeshProgram& p = mesh_programs_[variant];
+        if (variant != current) {
+            current = variant;
+            glUseProgram(p.id);
+            if (lit_frame_[variant] != frames_) {
+                lit_frame_[variant] = frames_;
+                glUniform1i(p.texture, 0);
+                glUniform3f(p.to_light, to_light_.x, to_light_.y, to_light_.z);
+                glUniform3f(p.light, 0.6f, 0.58f, 0.55f);
+                glUniform3f(p.ambient, 0.5f, 0.5f, 0.55f);
+                glUniform3f(p.eye, eye_.x, eye_.y, eye_.z);
+            }
+        }
         const Mat4 mvp = view_projection * d.model;
-        float nm[9];
-        normal_matrix(d.model, nm);
-        glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &mvp.m[0][0]);
-        glUniformMatrix4fv(u_.model, 1, GL_FALSE, &d.model.m[0][0]);
-        glUniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, nm);
+        glUniformMatrix4fv(p.mvp, 1, GL_FALSE, &mvp.m[0][0]);
+        if (light == kFlat) glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model.m[0][0]);
+        if (light == kLit || light == kVertexLit) {
+            float nm[9];
+            normal_matrix(d.model, nm);
+            glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, nm);
+        }
         const Color c = m ? m->color() : Color{};
-        glUniform4f(u_.color, c.r, c.g, c.b, c.a);
-        GLuint texture = m ? texture_for(m->main_texture()) : 0;
-        glUniform1i(u_.textured, texture != 0);
-        glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
-        const engine::Vec2 scale = m ? m->main_texture_scale() : engine::Vec2{1, 1};
-        const engine::Vec2 offset = m ? m->main_texture_offset() : engine::Vec2{};
-        // Rows are uploaded top first, so v = 0 is the image's top row, as content lays out its uvs.
-        glUniform4f(u_.uv_transform, scale.x, scale.y, offset.x, offset.y);
-        glUniform1i(u_.lit, !m || m->shader != "Unlit");
+        glUniform4f(p.color, c.r, c.g, c.b, c.a);
+        if (texture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            const engine::Vec2 scale = m->main_texture_scale();
+            const engine::Vec2 offset = m->main_texture_offset();
+            // Rows are uploaded top first, so v = 0 is the image's top row, as content lays out its uvs.
+            glUniform4f(p.uv_transform, scale.x, scale.y, offset.x, offset.y);
+        }
         glBindVertexArray(g->vao);
         // See-through draws show their far side too.
         if (g->cull && !d.transparent)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        if (!g->normals) glVertexAttrib3f(1, 0, 0, 0);
         if (!g->uvs) glVertexAttrib2f(2, 0, 0);
         if (!g->colors) glVertexAttrib4f(3, 1, 1, 1, 1);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.index_count), GL_UNSIGNED_INT,
@@ -438,21 +575,15 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
 void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) {
     build_scene_draw_list(world, camera, scene_);
     const Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
-    const Vec3 eye = camera.object().world_position();
+    eye_ = camera.object().world_position();
+    // Light from above, a little from the left and from behind the usual camera.
+    to_light_ = Vec3{-0.35f, 0.85f, -0.4f}.normalized();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(mesh_program_);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(u_.texture, 0);
-    // Light from above, a little from the left and from behind the usual camera.
-    const Vec3 to_light = Vec3{-0.35f, 0.85f, -0.4f}.normalized();
-    glUniform3f(u_.to_light, to_light.x, to_light.y, to_light.z);
-    glUniform3f(u_.light, 0.6f, 0.58f, 0.55f);
-    glUniform3f(u_.ambient, 0.5f, 0.5f, 0.55f);
-    glUniform3f(u_.eye, eye.x, eye.y, eye.z);
     // Content winds clockwise seen from outside; closed meshes skip their back faces.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -469,37 +600,44 @@ void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) 
         for (const ParticleSprite& p : scene_.particles) {
             const Vec3 h = right * (p.size * 0.5f), v = up * (p.size * 0.5f);
             const Vec3 corners[4] = {p.center - h + v, p.center + h + v, p.center + h - v, p.center - h - v};
-            push_quad(corners, 0, 0, 1, 1, p.color, QuadKind::Disc);
+            push_quad(corners, 0, 0, 1, 1, p.color);
         }
-        batches_.push_back({white_, 0, static_cast<GLsizei>(sprites_.size())});
+        batches_.push_back({white_, QuadKind::Disc, 0, static_cast<GLsizei>(sprites_.size())});
         flush_sprites(view_projection);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::push_quad(const Vec3 c[4], float u0, float v0, float u1, float v1, Color col,
-                           QuadKind kind) {
-    const float k = static_cast<float>(kind);
-    const Vertex2D tl{c[0].x, c[0].y, c[0].z, u0, v0, col.r, col.g, col.b, col.a, k};
-    const Vertex2D tr{c[1].x, c[1].y, c[1].z, u1, v0, col.r, col.g, col.b, col.a, k};
-    const Vertex2D br{c[2].x, c[2].y, c[2].z, u1, v1, col.r, col.g, col.b, col.a, k};
-    const Vertex2D bl{c[3].x, c[3].y, c[3].z, u0, v1, col.r, col.g, col.b, col.a, k};
+void GlRenderer::push_quad(const Vec3 c[4], float u0, float v0, float u1, float v1, Color col) {
+    const Vertex2D tl{c[0].x, c[0].y, c[0].z, u0, v0, col.r, col.g, col.b, col.a};
+    const Vertex2D tr{c[1].x, c[1].y, c[1].z, u1, v0, col.r, col.g, col.b, col.a};
+    const Vertex2D br{c[2].x, c[2].y, c[2].z, u1, v1, col.r, col.g, col.b, col.a};
+    const Vertex2D bl{c[3].x, c[3].y, c[3].z, u0, v1, col.r, col.g, col.b, col.a};
     sprites_.insert(sprites_.end(), {tl, tr, br, tl, br, bl});
 }
 
 void GlRenderer::flush_sprites(const Mat4& transform) {
     if (!sprites_.empty()) {
-        glUseProgram(sprite_program_);
-        glUniformMatrix4fv(sprite_transform_, 1, GL_FALSE, &transform.m[0][0]);
-        glUniform1i(sprite_texture_, 0);
-        glUniform1f(sprite_edge_, static_cast<float>(Font::kSdfEdge) / 255.0f);
         glBindVertexArray(sprite_vao_);
         glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites_.size() * sizeof(Vertex2D)),
                      sprites_.data(), GL_STREAM_DRAW);
+        int program = -1;
+        GLuint bound = 0;
         for (const Batch& b : batches_) {
-            glBindTexture(GL_TEXTURE_2D, b.texture);
+            if (static_cast<int>(b.kind) != program) {
+                program = static_cast<int>(b.kind);
+                const SpriteProgram& p = sprite_programs_[program];
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.transform, 1, GL_FALSE, &transform.m[0][0]);
+                glUniform1i(p.texture, 0);
+                glUniform1f(p.edge, static_cast<float>(Font::kSdfEdge) / 255.0f);
+            }
+            if (b.kind == QuadKind::Image || b.kind == QuadKind::Text) {
+                if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, b.texture);
+                bound = b.texture;
+            }
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }
         glBindVertexArray(0);
@@ -512,7 +650,6 @@ void GlRenderer::draw_canvas(engine::World& world) {
     canvas_.clear();
     build_canvas_draw_list(world, *text_, canvas_);
     upload_atlas();
-    GLuint current = 0;
     for (const CanvasQuad& q : canvas_) {
         GLuint texture = 0;
         QuadKind kind = q.kind;
@@ -522,17 +659,13 @@ void GlRenderer::draw_canvas(engine::World& world) {
         } else if (kind == QuadKind::Text) {
             texture = atlas_;
         }
-        // Quads that sample nothing join whatever batch is open.
-        if (texture && texture != current) {
-            batches_.push_back({texture, static_cast<GLint>(sprites_.size()), 0});
-            current = texture;
-        } else if (batches_.empty()) {
-            batches_.push_back({white_, 0, 0});
-        }
+        // Draw order stays; a batch ends where the kind or the texture changes.
+        if (batches_.empty() || batches_.back().kind != kind || batches_.back().texture != texture)
+            batches_.push_back({texture, kind, static_cast<GLint>(sprites_.size()), 0});
         const engine::Rect& r = q.rect;
         const Vec3 corners[4] = {
             {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};
-        push_quad(corners, q.u0, q.v0, q.u1, q.v1, q.color, kind);
+        push_quad(corners, q.u0, q.v0, q.u1, q.v1, q.color);
         batches_.back().count += 6;
     }
     // Canvas pixels (y down) to clip space.
