@@ -1,6 +1,7 @@
 #include "content/audio/sound_clips.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/assets/assets.hpp"
@@ -463,12 +465,23 @@ void add_sound_manager_sources(engine::GameObject& holder, Sound_Manager& manage
     };
     engine::World& world = holder.world();
     // Synthesised side by side: the clips are most of the scene's build time, and each is
-    // made from its own numbers alone.
-    std::vector<std::future<std::shared_ptr<const engine::AudioClip>>> made;
+    // made from its own numbers alone. A few workers share them (every thread costs memory).
+    std::vector<SoundKind> missing;
     for (const Binding& b : bindings)
-        if (!world.assets().audio_clip(sound_clip_name(b.kind)))
-            made.push_back(std::async(std::launch::async, make_sound_clip, b.kind));
-    for (auto& clip : made) world.assets().add(clip.get());
+        if (!world.assets().audio_clip(sound_clip_name(b.kind)) &&
+            std::find(missing.begin(), missing.end(), b.kind) == missing.end())
+            missing.push_back(b.kind);
+    std::vector<std::shared_ptr<const engine::AudioClip>> made(missing.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < missing.size(); i = next++) made[i] = make_sound_clip(missing[i]);
+    };
+    const size_t workers = std::min<size_t>({3, missing.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::future<void>> running;
+    for (size_t w = 1; w < workers; ++w) running.push_back(std::async(std::launch::async, work));
+    work();
+    for (auto& r : running) r.get();
+    for (auto& clip : made) world.assets().add(clip);
     for (const Binding& b : bindings) {
         engine::GameObject* child = world.create(b.name, &holder);
         manager.*b.field = child->add<engine::AudioSource>(sound_clip(world.assets(), b.kind), b.volume);
