@@ -40,8 +40,26 @@ public:
     virtual void delete_all() = 0;
     virtual void flush() = 0;
 
+    // The writes from begin_group() to the matching end_group() are saved as one:
+    // a crash or kill part-way keeps all of them or none. Groups nest; the
+    // outermost end saves. Stores that do not persist have nothing to group.
+    virtual void begin_group() {}
+    virtual void end_group() {}
+
     // Every key with its value, sorted by key.
     virtual std::vector<PrefEntry> entries() const = 0;
+};
+
+// Groups the writes of one scope (see PrefsStore::begin_group).
+class PrefsGroup {
+public:
+    explicit PrefsGroup(PrefsStore& store) : store_(store) { store_.begin_group(); }
+    ~PrefsGroup() { store_.end_group(); }
+    PrefsGroup(const PrefsGroup&) = delete;
+    PrefsGroup& operator=(const PrefsGroup&) = delete;
+
+private:
+    PrefsStore& store_;
 };
 
 }  // namespace engine

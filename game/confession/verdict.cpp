@@ -76,7 +76,7 @@ void ZEV_UIManager::SetLevelCompleteOrNot() {
 }
 
 engine::Routine ZEV_UIManager::OpenAndCloseWinLosePanel(bool isPlayerWin, float timeAfter) {
-    co_await engine::Wait(timeAfter);
+    co_await engine::Wait(static_cast<double>(timeAfter));
     const int32_t level = NextCount(prefs().get_int(kDisplayLevelNumber));
     Analytics_LVL_Data_sent_Manager* analytics = Analytics_LVL_Data_sent_Manager::instance.get();
     if (isPlayerWin) {
@@ -119,6 +119,8 @@ void ZEV_UIManager::RestartLevelAfterMoneyCollect() {
 }
 
 void ZEV_UIManager::LVL_Increase() {
+    // Both counters in one save: a kill in between must not move the crime scene without the level.
+    const engine::PrefsGroup together(prefs());
     // The environment manager wraps the index back to the first crime scene at the next load.
     if (EnvironmentManager::instance)
         prefs().set_int(EnvironmentManager::ENVIRONMENT_PREFS,

@@ -78,6 +78,8 @@ void ZEV_UIManager::SelectWeaponForConfessPeople(int _index) {
     }
     selectedWeapon = _index;
     show_selected(*this, game, _index);
+    // Owned and paid for in one save: a kill in between must not hand the weapon out free.
+    const engine::PrefsGroup together(prefs());
     purchase->purchasedTrue();
     if (MoneyAndUpgradeManager::instance)
         MoneyAndUpgradeManager::instance->DeductMoneyInAccountAndSetUI(*price);

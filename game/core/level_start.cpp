@@ -1,6 +1,7 @@
 // What happens when the game scene starts: registration, the story opening,
 // the neutral detector, the level label, the level-start event and the reward roll.
 
+#include <limits>
 #include <string>
 
 #include "engine/json.hpp"
@@ -116,7 +117,9 @@ void ZEV_UIManager::awake() {
 }
 
 void ZEV_UIManager::start() {
-    const int32_t displayedLevel = prefs().get_int(kDisplayLevelNumber) + 1;
+    // The count of levels won stops at the top of its range (LVL_Increase); the level shown stops with it.
+    const int32_t won = prefs().get_int(kDisplayLevelNumber);
+    const int32_t displayedLevel = won == std::numeric_limits<int32_t>::max() ? won : won + 1;
     if (LVL_NO_TXT) LVL_NO_TXT->set_text("Level - " + std::to_string(displayedLevel));
     if (Analytics_LVL_Data_sent_Manager::instance)
         Analytics_LVL_Data_sent_Manager::instance->SentLevelStartData(displayedLevel);

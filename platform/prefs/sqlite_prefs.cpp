@@ -306,9 +306,11 @@ SqlitePrefs::OpenResult SqlitePrefs::open_and_check(const fs::path& file) {
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     auto store = std::make_unique<SqlitePrefs>(Key{}, file, std::move(cache));
-    const char* sql[] = {
+    const char* upsert =
         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+    const char* sql[] = {
+        upsert,
         "DELETE FROM prefs WHERE key = ?1",
         "DELETE FROM prefs",
     };
@@ -410,6 +412,7 @@ void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
 }
 
 void SqlitePrefs::put(std::string_view key, PrefValue value) {
+    if (group_abandoned_) return;
     // Writing what is already there would cost a disk sync for nothing.
     if (const PrefValue* old = cache_.find(key); old && engine::pref_values_identical(*old, value)) return;
     sqlite3_stmt* statement = upsert_.get();
@@ -421,19 +424,20 @@ void SqlitePrefs::put(std::string_view key, PrefValue value) {
 }
 
 void SqlitePrefs::delete_key(std::string_view key) {
-    if (!cache_.has_key(key)) return;
+    if (group_abandoned_ || !cache_.has_key(key)) return;
     bind_text(delete_one_.get(), 1, key);
     if (run(delete_one_.get(), "the removal of the preference " + describe_key(key))) cache_.delete_key(key);
 }
 
 void SqlitePrefs::delete_all() {
-    if (cache_.empty()) return;
+    if (group_abandoned_ || cache_.empty()) return;
     if (run(delete_every_.get(), "the removal of every preference")) cache_.delete_all();
 }
 
 void SqlitePrefs::flush() {
     // Every write is already on disk; this only moves the log into the main
-    // file, which keeps the log small.
+    // file, which keeps the log small. Inside a group there is nothing to move yet.
+    if (group_depth_ > 0) return;
     sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
@@ -443,10 +447,45 @@ bool SqlitePrefs::run(sqlite3_stmt* statement, std::string_view what) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE) return true;
-    // A failed statement is rolled back whole, so file and cache still agree.
-    last_error_ = "Could not save " + std::string(what) + " (" + message + ").";
-    if (on_error_) on_error_(last_error_);
+    // A failed statement is rolled back whole, so file and cache still agree;
+    // inside a group the writes before it go as well.
+    if (group_depth_ > 0) {
+        abandon_group(std::string(what) + " (" + message + ")");
+        return false;
+    }
+    report("Could not save " + std::string(what) + " (" + message + ").");
     return false;
+}
+
+void SqlitePrefs::report(std::string message) {
+    last_error_ = std::move(message);
+    if (on_error_) on_error_(last_error_);
+}
+
+void SqlitePrefs::begin_group() {
+    if (group_depth_++ > 0) return;
+    group_abandoned_ = false;
+    group_start_ = cache_;
+    if (exec(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK)
+        abandon_group("a group of changes (" + std::string(sqlite3_errmsg(db_.get())) + ")");
+}
+
+void SqlitePrefs::end_group() {
+    if (group_depth_ == 0 || --group_depth_ > 0) return;
+    if (group_abandoned_) {
+        group_abandoned_ = false;
+        return;
+    }
+    if (exec(db_.get(), "COMMIT") != SQLITE_OK)
+        abandon_group("a group of changes (" + std::string(sqlite3_errmsg(db_.get())) + ")");
+    group_abandoned_ = false;
+}
+
+void SqlitePrefs::abandon_group(const std::string& why) {
+    if (!sqlite3_get_autocommit(db_.get())) exec(db_.get(), "ROLLBACK");
+    cache_ = group_start_;
+    group_abandoned_ = group_depth_ > 0;
+    report("Could not save " + why + "; the changes made with it were not kept either.");
 }
 
 }  // namespace platform

@@ -70,6 +70,11 @@ public:
     void delete_key(std::string_view key) override;
     void delete_all() override;
     void flush() override;
+    // One transaction; if any write in it fails, none of the group is kept,
+    // in the file or in the values read back, and later writes of the same
+    // group are dropped too.
+    void begin_group() override;
+    void end_group() override;
 
     std::vector<engine::PrefEntry> entries() const override { return cache_.entries(); }
 
@@ -95,6 +100,9 @@ private:
 
     void put(std::string_view key, engine::PrefValue value);
     bool run(sqlite3_stmt* statement, std::string_view what);
+    void report(std::string message);
+    // Takes the file and the cache back to where the group began.
+    void abandon_group(const std::string& why);
 
     std::filesystem::path file_;
     engine::MemoryPrefs cache_;
@@ -105,6 +113,9 @@ private:
     Statement delete_every_;
     std::string last_error_;
     ErrorHandler on_error_;
+    int group_depth_ = 0;
+    bool group_abandoned_ = false;
+    engine::MemoryPrefs group_start_;  // the values when the outermost group began
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -348,6 +349,15 @@ TEST(LevelStart, DisplayedLevelFiveWithStoredEnvironmentFourPlaysEntryZero) {
     EXPECT_EQ(s.prefs.get_int(kEnvironmentKey), 0);
     EXPECT_EQ(s.prefs.get_int(kDisplayLevelKey), 4) << "the displayed number never wraps";
     EXPECT_EQ(s.game()->CurrentLevel(), &s.game()->levelDataRef.levelInfos[0]);
+}
+
+TEST(LevelStart, TheLastCountOfLevelsWonShowsItselfRatherThanWrapping) {
+    LevelScene s;
+    s.prefs.set_int(kDisplayLevelKey, std::numeric_limits<int32_t>::max());
+    s.start_level();
+    EXPECT_EQ(s.label()->text(), "Level - 2147483647");
+    ASSERT_EQ(s.analytics.progression_events().size(), 1u);
+    EXPECT_EQ(s.analytics.progression_events()[0].level_name, "Level2147483647");
 }
 
 TEST(LevelStart, MissingLabelOrAnalyticsManagerSkipsOnlyTheirStep) {

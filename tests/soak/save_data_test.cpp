@@ -1,0 +1,635 @@
+// The player's saved data, end to end through the real executable: the game
+// is killed with SIGKILL at random moments while it plays and writes, again
+// and again, and after every kill the store must open cleanly with every value
+// the game had reported as saved, and a balance that is exactly what was
+// credited and debited. A damaged store and a read-only data folder must not
+// stop the game, and the player is told about them once, in plain words.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "content/game_scene/game_scene.hpp"
+#include "engine/json.hpp"
+#include "engine/prefs/memory_prefs.hpp"
+#include "engine/world.hpp"
+#include "game/core/zev_ui_manager.hpp"
+#include "platform/prefs/player_prefs.hpp"
+
+#ifndef ALIBI_EXECUTABLE
+#error "ALIBI_EXECUTABLE must name the game executable"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+constexpr uid_t kNobody = 65534;
+
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "alibi-save-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Scratch() {
+        std::error_code ec;
+        for (auto& e : fs::recursive_directory_iterator(path, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The game in automation mode, talked to line by line.
+class GameProcess {
+public:
+    GameProcess(const fs::path& data_dir, const fs::path& stderr_file, bool unprivileged = false) {
+        ::signal(SIGPIPE, SIG_IGN);  // a killed game must not take the test with it
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            int err = ::open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+            if (err >= 0) ::dup2(err, 2);
+            ::close(in[1]);
+            ::close(out[0]);
+            if (unprivileged && ::getuid() == 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(126);
+            }
+            const std::string dir = data_dir.string();
+            ::execl(ALIBI_EXECUTABLE, ALIBI_EXECUTABLE, "--headless", "--automation", "--data-dir",
+                    dir.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && !reaped_) kill_now();
+        if (to_ >= 0) ::close(to_);
+        if (from_ >= 0) ::close(from_);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    bool send(const Json& request) {
+        const std::string line = request.dump() + "\n";
+        return ::write(to_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+    // The next reply line, or nothing when the game ended or went quiet for a minute (a hang).
+    std::optional<Json> reply() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (true) {
+            size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                auto parsed = engine::parse_json(line);
+                if (!parsed) return std::nullopt;
+                return *parsed.value;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{from_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[65536];
+            ssize_t n = ::read(from_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    Json call(const Json& request) {
+        if (!send(request)) return Json{{"ok", false}, {"error", "the game is not reading"}};
+        auto r = reply();
+        return r ? *r : Json{{"ok", false}, {"error", "no reply from the game"}};
+    }
+    void kill_now() {
+        ::kill(pid_, SIGKILL);
+        wait_exit();
+    }
+    // Closes the game's input and waits; the exit status, or 128 + signal.
+    int finish() {
+        ::close(to_);
+        to_ = -1;
+        return wait_exit();
+    }
+
+private:
+    int wait_exit() {
+        if (reaped_) return status_;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        reaped_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+    std::string buffer_;
+    bool reaped_ = false;
+    int status_ = -1;
+};
+
+using Prefs = std::map<std::string, Json>;  // key -> value
+
+Prefs prefs_of(const Json& reply) {
+    Prefs out;
+    if (!reply.contains("prefs")) return out;
+    for (const auto& e : reply["prefs"]) out[e["key"].get<std::string>()] = e["value"];
+    return out;
+}
+
+int32_t int_of(const Prefs& p, const std::string& key, int32_t absent = 0) {
+    auto it = p.find(key);
+    return it == p.end() ? absent : it->second.get<int32_t>();
+}
+
+// What the store holds, read the way the game reads it.
+struct Reopened {
+    Prefs prefs;
+    std::vector<std::string> notices;
+    bool persistent = false;
+    size_t kept_aside = 0;
+};
+
+Reopened reopen(const fs::path& data_dir) {
+    platform::OpenedPrefs opened = platform::open_player_prefs(data_dir);
+    Reopened r;
+    r.notices = opened.notices;
+    r.persistent = opened.persistent;
+    r.kept_aside = opened.kept_aside.size();
+    for (const auto& e : opened.store->entries())
+        std::visit([&](const auto& v) { r.prefs[e.key] = Json(v); }, e.value);
+    return r;
+}
+
+// --- a player on the automation protocol ------------------------------------------
+
+constexpr const char* kBalance = "playerMoneyValue";
+constexpr const char* kLevel = "_DISPLAY_LEVEL_NUMBER";
+constexpr const char* kEnvironment = "EnvironmentObject";
+constexpr const char* kCatalogue = "zev_leveldata";
+const char* const kWeapons[] = {"Image_ConfessWeapon_2", "Image_ConfessWeapon_3", "Image_ConfessWeapon_4"};
+
+// What a command may have written, besides what the game writes by itself.
+struct Effect {
+    enum Kind { None, Credit, Purchase } kind = None;
+    int32_t amount = 0;
+    std::string weapon_key;
+};
+
+class Player {
+public:
+    Player(GameProcess& game, std::mt19937& rng) : game_(game), rng_(rng) {}
+
+    bool shown(const std::string& target) {
+        Json r = game_.call({{"cmd", "get"}, {"target", target}});
+        return r.value("ok", false) && r["object"]["active_in_hierarchy"].get<bool>();
+    }
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+    // Decides the next step of the level from what is on screen; nothing is sent yet.
+    std::pair<Json, Effect> next(const Prefs& prefs) {
+        const Json state = game_.call({{"cmd", "state"}})["state"];
+        auto tap = [](const std::string& target) { return Json{{"cmd", "tap"}, {"target", target}}; };
+        if (pick(12) == 0) {
+            static const char* const settings[] = {"Settings_BTN", "Sound_BTN", "Vibrate_BTN",
+                                                   "CloseSettings_BTN"};
+            return {tap(settings[pick(4)]), {}};
+        }
+        if (shown("levelComplete") || shown("levelFail")) {
+            const int32_t reward =
+                state["ZEV_UIManager"]["playersRewardAfterLevelCompleteOrFail"].get<int32_t>();
+            return {tap(shown("levelComplete") ? "Next_BTN" : "Restart_BTN"), {Effect::Credit, reward, ""}};
+        }
+        if (shown("notEnoughMoney")) return {tap("Canvas/notEnoughMoney/Popup/Ok_BTN"), {}};
+        if (shown("confessPeoplePanel")) {
+            if (pick(2) == 0) {
+                const std::string weapon = kWeapons[pick(3)];
+                const std::string key = weapon + "PurchasedOrNot";
+                Json price = game_.call({{"cmd", "get"}, {"target", weapon + "/TMP_Price"}});
+                if (int_of(prefs, key) == 0 && price.value("ok", false)) {
+                    const int32_t p = std::stoi(price["object"]["text"].get<std::string>());
+                    if (p < int_of(prefs, kBalance)) return {tap(weapon), {Effect::Purchase, p, key}};
+                }
+            }
+            return {tap("Canvas/confessPeoplePanel/TapArea"), {}};
+        }
+        if (shown("wrongAnsPanel")) return {tap(pick(3) == 0 ? "letThemGo_BTN" : "makeItConfess_BTN"), {}};
+        if (shown("congratulationPanel")) return {tap("congratulationPanel/#1/#0/#1"), {}};
+        if (shown("guilty_BTN")) return {tap("guilty_BTN"), {}};
+        if (shown("investigationQuestionPanel")) {
+            if (state["ZEV_UIManager"]["answerPending"].get<bool>())
+                return {{{"cmd", "wait"}, {"seconds", 0.5}}, {}};
+            return {tap("question_BTN"), {}};
+        }
+        if (shown("tapToPanel")) return {tap("tapToPanel"), {}};
+        if (shown("suspectPanel")) {
+            Json paths = game_.call({{"cmd", "find"}, {"component", "SuspectCollectManager"}})["paths"];
+            for (auto& p : paths)
+                if (shown(p.get<std::string>())) return {tap(p.get<std::string>()), {}};
+            return {{{"cmd", "wait"}, {"seconds", 0.5}}, {}};
+        }
+        if (shown("storyTellingPNL")) return {tap("storyTellingPNL"), {}};
+        for (const auto& person : state["ZEV_GameManager"]["people"])
+            if (!person["myInterrogation"].get<bool>()) return {tap(person["name"].get<std::string>()), {}};
+        return {tap("Suspect_" + std::to_string(1 + pick(3))), {}};  // everyone heard: the clipboard of one
+    }
+
+private:
+    GameProcess& game_;
+    std::mt19937& rng_;
+};
+
+// The store after a step that started from `before` and ran `effect` (fully, partly or not at all,
+// when it was killed): the balance moves only by that step's credit or debit, a weapon is owned
+// exactly when it was paid for, and nothing saved goes missing or back.
+std::string explain(const Prefs& before, const Prefs& after, const Effect& effect) {
+    std::ostringstream why;
+    for (const auto& [key, value] : before)
+        if (!after.count(key)) why << "the saved key \"" << key << "\" is gone; ";
+    if (before.count(kCatalogue) && after.count(kCatalogue) && before.at(kCatalogue) != after.at(kCatalogue))
+        why << "the stored catalogue changed; ";
+    if (after.count(kCatalogue) && !engine::parse_json(after.at(kCatalogue).get<std::string>()))
+        why << "the stored catalogue does not parse; ";
+    const int32_t b0 = int_of(before, kBalance, -1), b1 = int_of(after, kBalance, -1);
+    if (before.count(kBalance)) {
+        bool ok = b1 == b0;
+        if (effect.kind == Effect::Credit) ok = ok || b1 == b0 + effect.amount;
+        if (effect.kind == Effect::Purchase) {
+            const bool bought =
+                int_of(before, effect.weapon_key) == 0 && int_of(after, effect.weapon_key) == 1;
+            ok = bought ? b1 == b0 - effect.amount : b1 == b0;
+            if (bought && b1 == b0)
+                why << "the weapon " << effect.weapon_key << " is owned but was not paid for; ";
+        }
+        if (!ok) why << "the balance went from " << b0 << " to " << b1 << "; ";
+    } else if (after.count(kBalance) && b1 != 1000) {
+        why << "the first balance is " << b1 << "; ";
+    }
+    for (const char* weapon : kWeapons) {
+        const std::string key = std::string(weapon) + "PurchasedOrNot";
+        if (int_of(before, key) == 1 && int_of(after, key) != 1) why << key << " was lost; ";
+        if (int_of(before, key) == 0 && int_of(after, key) == 1 && key != effect.weapon_key)
+            why << key << " became owned without a purchase; ";
+    }
+    const int32_t l0 = int_of(before, kLevel), l1 = int_of(after, kLevel);
+    if (l1 != l0 && l1 != l0 + 1) why << "the level counter went from " << l0 << " to " << l1 << "; ";
+    return why.str();
+}
+
+std::string show(const Prefs& p) {
+    std::string out;
+    for (const auto& [k, v] : p)
+        if (k != kCatalogue) out += k + "=" + v.dump() + " ";
+    return out;
+}
+
+}  // namespace
+
+TEST(SaveData, EverySavedValueSurvivesKillsAtRandomMoments) {
+    Scratch scratch;
+    const fs::path data = scratch.path / "data";
+    const fs::path log = scratch.path / "stderr.txt";
+    std::mt19937 rng(20261223);
+    // ALIBI_SAVE_KILLS sets the number of kills for a longer run.
+    const char* kills = std::getenv("ALIBI_SAVE_KILLS");
+    const int kRounds = kills && *kills ? std::atoi(kills) : 24;
+    Prefs saved;  // what the store held after the last kill
+    int credits = 0, purchases = 0, levels = 0, steps_total = 0, kills_during = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 8 == 0) {
+            // A new player now and then: the first start seeds the store, and the weapons are for sale again.
+            fs::remove_all(data);
+            saved.clear();
+        }
+        GameProcess game(data, log);
+        ASSERT_TRUE(game.started());
+        Effect in_flight;
+        Prefs last;
+        if (round % 4 == 0) {
+            // While the game starts: opening the store, seeding the catalogue, the first defaults.
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300'000));
+            game.kill_now();
+            last = saved;
+        } else {
+            last = prefs_of(game.call({{"cmd", "prefs"}}));
+            ASSERT_EQ(explain(saved, last, {}), "")
+                << "the game started from something else than was saved: " << show(saved) << "-> "
+                << show(last);
+            Player player(game, rng);
+            const int steps = 20 + static_cast<int>(rng() % 300);
+            for (int s = 0; s < steps; ++s) {
+                auto [command, effect] = player.next(last);
+                Json r = game.call(command);
+                ASSERT_TRUE(r.contains("ok")) << "no reply to " << command.dump();
+                game.call({{"cmd", "wait"}, {"seconds", 0.3}});
+                Prefs now = prefs_of(game.call({{"cmd", "prefs"}}));
+                ASSERT_EQ(explain(last, now, effect), "")
+                    << command.dump() << ": " << show(last) << "-> " << show(now);
+                credits += effect.kind == Effect::Credit && int_of(now, kBalance) != int_of(last, kBalance);
+                purchases +=
+                    effect.kind == Effect::Purchase && int_of(now, kBalance) != int_of(last, kBalance);
+                levels += int_of(now, kLevel) != int_of(last, kLevel);
+                last = std::move(now);
+                ++steps_total;
+            }
+            // The last step is under way when the kill comes; every other round it is a credit or a purchase.
+            auto [command, effect] = player.next(last);
+            for (int more = 0; round % 2 == 0 && effect.kind == Effect::None && more < 400; ++more) {
+                game.call(command);
+                game.call({{"cmd", "wait"}, {"seconds", 0.3}});
+                Prefs now = prefs_of(game.call({{"cmd", "prefs"}}));
+                ASSERT_EQ(explain(last, now, effect), "")
+                    << command.dump() << ": " << show(last) << "-> " << show(now);
+                last = std::move(now);
+                std::tie(command, effect) = player.next(last);
+            }
+            in_flight = effect;
+            kills_during += effect.kind != Effect::None;
+            ASSERT_TRUE(game.send(command));
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+            game.kill_now();
+        }
+        Reopened after = reopen(data);
+        ASSERT_TRUE(after.persistent) << testing::PrintToString(after.notices);
+        ASSERT_TRUE(after.notices.empty())
+            << "round " << round << ": " << testing::PrintToString(after.notices);
+        ASSERT_EQ(after.kept_aside, 0u);
+        ASSERT_EQ(explain(last, after.prefs, in_flight), "")
+            << "round " << round << ": " << show(last) << "-> " << show(after.prefs);
+        saved = std::move(after.prefs);
+    }
+    std::printf(
+        "%d kills (%d during a credit or a purchase) after %d steps: %d credits, %d purchases, %d levels "
+        "won seen committed\n",
+        kRounds, kills_during, steps_total, credits, purchases, levels);
+    EXPECT_TRUE(saved.count(kCatalogue)) << "the catalogue was seeded at some point";
+}
+
+// --- a damaged store, a read-only folder ---------------------------------------------
+
+namespace {
+
+// Starts the game on `data`, plays a little and quits; the replies and what it said.
+struct Session {
+    int status = -1;
+    bool played = false;
+    Prefs prefs;
+    std::vector<std::string> said;  // lines on standard error
+};
+
+Session play_a_little(const fs::path& data, const fs::path& log, bool unprivileged = false) {
+    fs::remove(log);
+    Session s;
+    GameProcess game(data, log, unprivileged);
+    if (!game.started()) return s;
+    game.call({{"cmd", "wait"}, {"seconds", 3.0}});
+    Json tapped = game.call({{"cmd", "tap"}, {"target", "storyTellingPNL"}});
+    game.call({{"cmd", "wait"}, {"seconds", 4.0}});
+    Json scanning = game.call({{"cmd", "get"}, {"target", "suspectPanel"}});
+    s.played = tapped.value("ok", false) && scanning.value("ok", false) &&
+               scanning["object"]["active_in_hierarchy"].get<bool>();
+    game.call({{"cmd", "tap"}, {"target", "Settings_BTN"}});
+    game.call({{"cmd", "tap"}, {"target", "Sound_BTN"}});  // a write
+    s.prefs = prefs_of(game.call({{"cmd", "prefs"}}));
+    game.call({{"cmd", "quit"}});
+    s.status = game.finish();
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) s.said.push_back(line);
+    return s;
+}
+
+size_t lines_with(const std::vector<std::string>& lines, const std::string& words) {
+    size_t n = 0;
+    for (const auto& l : lines) n += l.find(words) != std::string::npos;
+    return n;
+}
+
+struct Damage {
+    const char* name;
+    std::string (*make)(const std::string& store);
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class DamagedStore : public testing::TestWithParam<Damage> {};
+
+}  // namespace
+
+TEST_P(DamagedStore, IsKeptAsideTheGameSaysSoOnceAndPlaysOnAFreshStore) {
+    Scratch scratch;
+    const fs::path data = scratch.path / "data";
+    const fs::path log = scratch.path / "stderr.txt";
+    Session first = play_a_little(data, log);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_TRUE(first.played);
+    ASSERT_TRUE(first.prefs.count(kCatalogue));
+
+    const fs::path store = data / platform::kPrefsFileName;
+    const std::string damaged = GetParam().make(read_file(store));
+    write_file(store, damaged);
+
+    Session second = play_a_little(data, log);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(second.played) << "the game plays on";
+    EXPECT_TRUE(second.prefs.count(kCatalogue)) << "a fresh store, seeded again";
+    EXPECT_EQ(lines_with(second.said, "could not be read"), 1u) << testing::PrintToString(second.said);
+    EXPECT_EQ(lines_with(second.said, "kept as"), 1u) << testing::PrintToString(second.said);
+
+    std::vector<fs::path> kept;
+    for (auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().find(".unreadable-") != std::string::npos &&
+            e.path().extension() != ".sqlite3-wal")
+            kept.push_back(e.path());
+    ASSERT_FALSE(kept.empty());
+    bool same = false;
+    for (const auto& k : kept) same |= read_file(k) == damaged;
+    EXPECT_TRUE(same) << "the damaged file is kept byte for byte";
+
+    Reopened now = reopen(data);
+    EXPECT_TRUE(now.notices.empty()) << testing::PrintToString(now.notices);
+    EXPECT_TRUE(now.prefs.count(kCatalogue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveData, DamagedStore,
+    testing::Values(Damage{"Garbage",
+                           [](const std::string& store) {
+                               std::string g(store.size(), '\0');
+                               std::mt19937 rng(7);
+                               for (char& c : g) c = static_cast<char>(rng());
+                               return g;
+                           }},
+                    Damage{"Truncated",
+                           [](const std::string& store) { return store.substr(0, store.size() / 3); }},
+                    Damage{"Empty", [](const std::string&) { return std::string(); }},
+                    Damage{"HeaderOverwritten",
+                           [](const std::string& store) {
+                               std::string s = store;
+                               for (size_t i = 0; i < 100 && i < s.size(); ++i) s[i] = 'x';
+                               return s;
+                           }}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(SaveData, AReadOnlyDataFolderStillPlaysAndSaysOnceThatNothingIsSaved) {
+    Scratch scratch;
+    fs::permissions(scratch.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    const fs::path data = scratch.path / "data";
+    const fs::path log = scratch.path / "stderr.txt";
+    Session first = play_a_little(data, log);
+    ASSERT_EQ(first.status, 0);
+    const int32_t balance = int_of(first.prefs, kBalance);
+    ASSERT_GT(balance, 0);
+
+    // Someone else's folder and file, readable only, as after a copy from another account.
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (auto& e : fs::directory_iterator(data)) fs::permissions(e.path(), read_only);
+    fs::permissions(data, read_only | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    write_file(log, "");
+    fs::permissions(log, fs::perms::all);
+    std::map<std::string, std::string> before;
+    for (auto& e : fs::directory_iterator(data)) before[e.path().filename()] = read_file(e.path());
+
+    Session second = play_a_little(data, log, /*unprivileged=*/true);
+    if (second.status == 126) GTEST_SKIP() << "root could not be given up to make the folder read-only";
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(second.played);
+    EXPECT_EQ(int_of(second.prefs, kBalance), balance) << "the saved progress is loaded";
+    EXPECT_EQ(lines_with(second.said, "will not be saved"), 1u) << testing::PrintToString(second.said);
+    std::vector<std::string> once = second.said;
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end())
+        << "each thing is said once: " << testing::PrintToString(second.said);
+
+    std::map<std::string, std::string> after;
+    for (auto& e : fs::directory_iterator(data)) after[e.path().filename()] = read_file(e.path());
+    EXPECT_EQ(after, before) << "nothing in the folder changed";
+}
+
+// --- a purchase is one save ------------------------------------------------------------
+
+namespace {
+
+// A store in memory that notes which group each write belonged to (0: none).
+class GroupWatch final : public engine::PrefsStore {
+public:
+    int32_t get_int(std::string_view key) const override { return inner_.get_int(key); }
+    float get_float(std::string_view key) const override { return inner_.get_float(key); }
+    std::string get_string(std::string_view key) const override { return inner_.get_string(key); }
+    bool has_key(std::string_view key) const override { return inner_.has_key(key); }
+    void set_int(std::string_view key, int32_t value) override {
+        note(key);
+        inner_.set_int(key, value);
+    }
+    void set_float(std::string_view key, float value) override {
+        note(key);
+        inner_.set_float(key, value);
+    }
+    void set_string(std::string_view key, std::string_view value) override {
+        note(key);
+        inner_.set_string(key, value);
+    }
+    void delete_key(std::string_view key) override {
+        note(key);
+        inner_.delete_key(key);
+    }
+    void delete_all() override { inner_.delete_all(); }
+    void flush() override {}
+    void begin_group() override {
+        if (depth_++ == 0) ++groups_;
+    }
+    void end_group() override { --depth_; }
+    std::vector<engine::PrefEntry> entries() const override { return inner_.entries(); }
+
+    // The group of the last write of `key`.
+    int group_of(const std::string& key) const {
+        auto it = last_group_.find(key);
+        return it == last_group_.end() ? -1 : it->second;
+    }
+
+private:
+    void note(std::string_view key) { last_group_[std::string(key)] = depth_ > 0 ? groups_ : 0; }
+    engine::MemoryPrefs inner_;
+    int depth_ = 0;
+    int groups_ = 0;
+    std::map<std::string, int> last_group_;
+};
+
+}  // namespace
+
+TEST(SaveData, APurchaseIsOwnedAndPaidForInOneSave) {
+    GroupWatch prefs;
+    engine::Services services;
+    services.prefs = &prefs;
+    engine::World world(services);
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    world.step();
+    prefs.set_int(kBalance, 100000);
+    ZEV_UIManager::instance->SelectWeaponForConfessPeople(1);
+    ASSERT_EQ(prefs.get_int("Image_ConfessWeapon_2PurchasedOrNot"), 1);
+    ASSERT_LT(prefs.get_int(kBalance), 100000);
+    EXPECT_GT(prefs.group_of("Image_ConfessWeapon_2PurchasedOrNot"), 0);
+    EXPECT_EQ(prefs.group_of("Image_ConfessWeapon_2PurchasedOrNot"), prefs.group_of(kBalance));
+}
+
+TEST(SaveData, TheLevelCountersMoveInOneSave) {
+    GroupWatch prefs;
+    engine::Services services;
+    services.prefs = &prefs;
+    engine::World world(services);
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    world.step();
+    ZEV_UIManager::instance->LVL_Increase();
+    ASSERT_EQ(prefs.get_int("_DISPLAY_LEVEL_NUMBER"), 1);
+    ASSERT_EQ(prefs.get_int("EnvironmentObject"), 1);
+    EXPECT_GT(prefs.group_of("_DISPLAY_LEVEL_NUMBER"), 0);
+    EXPECT_EQ(prefs.group_of("_DISPLAY_LEVEL_NUMBER"), prefs.group_of("EnvironmentObject"));
+}
