@@ -143,9 +143,9 @@ void Animation::animate(float /*dt*/) {
     const double step = clock_.advance(time());
     if (!playing_ || !active_and_enabled()) return;
     AnimationClip& c = clips_[current_];
-    const double k = clip_speed(c);
+    const double k = static_cast<double>(clip_speed(c));
     clip_time_ += step * k;
-    const double length = std::max(c.length, 0.0f);
+    const double length = static_cast<double>(std::max(c.length, 0.0f));
     if (c.loop) {
         const double shown = length > 0 ? std::fmod(clip_time_, length) : 0.0;
         if (auto pose = c.pose) pose(object(), static_cast<float>(shown));

@@ -130,7 +130,7 @@ void ParticleSystem::animate(float /*dt*/) {
     if (!active_and_enabled() || step <= 0) return;
     simulate(step);
     double remaining = step;
-    const double duration = settings.duration;
+    const double duration = static_cast<double>(settings.duration);
     while (emitting_ && remaining > 0) {
         const double part = std::min(remaining, std::max(0.0, duration - cycle_time_));
         emit_credit_ += static_cast<double>(std::max(settings.rate_over_time, 0.0f)) * part;

@@ -57,7 +57,7 @@ engine::Routine AutoType::TypeText() {
         if (!label) co_return;
         label->set_text(label->text() + std::string(character));
         co_await engine::NextFrame();
-        co_await engine::Wait(letterPause * delta_time());
+        co_await engine::Wait(static_cast<double>(letterPause * delta_time()));
     }
 }
 

@@ -242,5 +242,5 @@ void ZEV_GameManager::GenerateParticleAndPlayOnce(engine::GameObject* GenerateOb
     copy->transform().scale = localScl;
     copy->set_name(nameToSet);
     copy->set_active(true);
-    world().destroy(copy, destroyTime);
+    world().destroy(copy, static_cast<double>(destroyTime));
 }

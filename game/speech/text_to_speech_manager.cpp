@@ -278,7 +278,7 @@ void TextToSpeechManager::OnErrorSpeech(const std::string& utteranceId) {
 
 void TextToSpeechManager::ArmWaitingFallback() {
     cancel(waitingFallback_);
-    waitingFallback_ = invoke([this] { UpdateStatus("Waiting..."); }, waitingInterval);
+    waitingFallback_ = invoke([this] { UpdateStatus("Waiting..."); }, static_cast<double>(waitingInterval));
 }
 
 // --- labels ---

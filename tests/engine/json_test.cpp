@@ -30,6 +30,9 @@ TEST(Json, BrokenDocumentsReportWhereTheyBreak) {
         {"", 1, 1},
         {"{\"a\": tru}", 1, 10},
         {"{\"a\":1} trailing", 1, 11},
+        // Beyond the range of a double: the place of the number itself.
+        {"{\"a\":\n -1e400}", 2, 2},
+        {"[1e309]", 1, 2},
     };
     for (const auto& c : cases) {
         auto r = engine::parse_json(c.text);
