@@ -455,12 +455,18 @@ TEST_F(TextToSpeechManagerTest, ThreadedDoneNoticesWhileFramesRun) {
             std::this_thread::yield();
         }
     });
+    // The done lines are counted as they are written: on a loaded machine the frames run on
+    // for long enough to push early lines out of the log's bounded history.
+    const std::string done_line = "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId";
+    log().take_new();
+    long done_lines = 0;
     // Frames as the interrogation runs them: speak, clear the flag, read it, until `count` more
     // notices have come. Managers are reached through their registrations only: they go.
     auto frames_for = [&](int count) {
         const int target = delivered + count;
         while (delivered < target) {
             world->step();
+            for (const std::string& line : log().take_new()) done_lines += line == done_line;
             if (TextToSpeechManager* m = TextToSpeechManager::instance.get()) m->SpeakOut("Where were you?");
             if (ZEV_GameManager* g = ZEV_GameManager::instance.get()) {
                 (void)g->isTTSRunning.load();
@@ -479,10 +485,7 @@ TEST_F(TextToSpeechManagerTest, ThreadedDoneNoticesWhileFramesRun) {
 
     EXPECT_EQ(speech().listener_count(), 0u);
     EXPECT_EQ(dispatcher().pending(), 0u);
-    auto lines = tagged_log();
-    EXPECT_GE(std::count(lines.begin(), lines.end(),
-                         "[TextToSpeechDemo]: OnDoneSpeech utteranceId: test-utteranceId"),
-              50);
+    EXPECT_GE(done_lines, 50) << "the notices of the first stretch reach the manager";
 }
 
 }  // namespace
