@@ -191,6 +191,7 @@ private:
 }  // namespace
 
 int run_window_game(const Options& options) {
+    platform::GameWindow::prepare_process();
     Timeline timeline;
     timeline.mark("main");
     SdlLifetime sdl;
@@ -237,6 +238,7 @@ int run_window_game(const Options& options) {
 }
 
 int run_window_automation(const Options& options) {
+    platform::GameWindow::prepare_process();
     Timeline timeline;
     timeline.mark("main");
     SdlLifetime sdl;

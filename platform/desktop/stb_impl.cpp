@@ -1,5 +1,5 @@
 // stb's single-file libraries, compiled once for the desktop back ends:
-// font rasterising for the canvas text and PNG writing for screenshots.
+// font rasterising for the canvas text, PNG writing and reading for screenshots.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -16,4 +16,7 @@
 #include <stb_truetype.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 #pragma GCC diagnostic pop

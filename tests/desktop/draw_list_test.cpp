@@ -322,3 +322,26 @@ TEST(BackFaces, OnlyClosedMeshesWoundOutwardSkipThem) {
 }
 
 }  // namespace
+
+// The engine's perspective camera at the origin looking down +z (near 1, far 100, 90 degrees up and across).
+TEST(ViewCulling, OnlyBoxesWhollyBeyondOneSideOfTheViewAreSkipped) {
+    const engine::Mat4 view = engine::Mat4::perspective(90.0f, 1.0f, 1.0f, 100.0f);
+    struct Case {
+        engine::Vec3 lo, hi;
+        bool outside;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{-1, -1, 9}, {1, 1, 11}, false, "straight ahead"},
+        {{-50, -1, 9}, {50, 1, 11}, false, "wider than the view on both sides"},
+        {{8, -1, 9}, {12, 1, 11}, false, "across the right edge"},
+        {{20, -1, 9}, {30, 1, 11}, true, "wholly to the right"},
+        {{-30, -1, 9}, {-20, 1, 11}, true, "wholly to the left"},
+        {{-1, 20, 9}, {1, 30, 11}, true, "wholly above"},
+        {{-1, -1, -9}, {1, 1, -5}, true, "behind the camera"},
+        {{-0.1f, -0.1f, 0.2f}, {0.1f, 0.1f, 0.5f}, true, "nearer than the near plane"},
+        {{-1, -1, 200}, {1, 1, 300}, true, "beyond the far plane"},
+        {{-1, -1, 50}, {1, 1, 150}, false, "through the far plane"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::outside_view(view, c.lo, c.hi), c.outside) << c.what;
+}

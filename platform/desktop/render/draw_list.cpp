@@ -107,6 +107,21 @@ void build_scene_draw_list(const engine::World& world, const engine::Camera& cam
                      [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
 }
 
+bool outside_view(const engine::Mat4& mvp, engine::Vec3 lo, engine::Vec3 hi) {
+    int out[6] = {};  // corners beyond -x, +x, -y, +y, -z (near), +z (far)
+    for (int i = 0; i < 8; ++i) {
+        const engine::Vec4 c =
+            mvp * engine::Vec4{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1};
+        out[0] += c.x < -c.w;
+        out[1] += c.x > c.w;
+        out[2] += c.y < -c.w;
+        out[3] += c.y > c.w;
+        out[4] += c.z < -c.w;
+        out[5] += c.z > c.w;
+    }
+    return std::any_of(std::begin(out), std::end(out), [](int n) { return n == 8; });
+}
+
 bool closed_and_outward(const engine::Mesh& mesh) {
     if (!mesh.problem().empty() || mesh.indices.empty()) return false;
     // Vertices at the same place (faces of a box each have their own) are one corner.

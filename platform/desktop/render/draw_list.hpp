@@ -69,6 +69,11 @@ void build_scene_draw_list(const engine::World& world, const engine::Camera& cam
 // two-sided pieces (discs, rings, outlines) answer false and are drawn whole.
 bool closed_and_outward(const engine::Mesh& mesh);
 
+// Whether the box from `lo` to `hi` (model space) lies wholly outside one side of the
+// view that `mvp` projects to: then none of it is drawn, and a software renderer is
+// spared shading and clipping its corners.
+bool outside_view(const engine::Mat4& mvp, engine::Vec3 lo, engine::Vec3 hi);
+
 // --- canvas ----------------------------------------------------------------
 
 enum class QuadKind : uint8_t { Plain, Image, Text, Disc };

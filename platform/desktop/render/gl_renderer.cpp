@@ -126,7 +126,9 @@ void main() {
 }
 )";
 
-// One variant per QuadKind: PLAIN, IMAGE, TEXT (distance field in .r), DISC.
+// One variant per QuadKind: PLAIN, IMAGE, TEXT (distance field in .r), DISC. OPAQUE ones
+// (drawn without blending) never discard: a software renderer then lets a quad that covers
+// a whole tile drop what was drawn there before instead of shading it.
 constexpr const char* kSpriteFragment = R"(
 #ifndef PLAIN
 in vec2 v_uv;
@@ -147,7 +149,9 @@ void main() {
     float r = length(v_uv * 2.0 - 1.0);
     c.a *= 1.0 - smoothstep(0.6, 1.0, r);
 #endif
+#ifndef OPAQUE
     if (c.a <= 0.0) discard;
+#endif
     o_color = c;
 }
 )";
@@ -211,6 +215,7 @@ struct GpuMesh {
     bool cull = false;     // closed and wound outward: back faces can be skipped
     bool faceted = false;  // each triangle's corners share one normal
     size_t index_count = 0;
+    Vec3 lo, hi;  // the box around its positions
 };
 
 struct GpuTexture {
@@ -218,6 +223,7 @@ struct GpuTexture {
     uint64_t revision = 0;
     GLuint id = 0;
     bool usable = false;
+    bool opaque = false;  // every pixel's alpha is 255
 };
 
 // The next mipmap level of RGBA rows: each pixel samples the larger level bilinearly at its
@@ -284,10 +290,11 @@ private:
         QuadKind kind;
         GLint first;
         GLsizei count;
+        bool opaque = false;  // drawn without blending
     };
 
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
-    GLuint texture_for(const std::shared_ptr<engine::Texture>& texture);
+    GLuint texture_for(const std::shared_ptr<engine::Texture>& texture, bool* opaque = nullptr);
     void upload_atlas();
     void draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection);
     void draw_scene(engine::World& world, const engine::Camera& camera);
@@ -300,7 +307,7 @@ private:
     std::unique_ptr<Font> font_;
     std::unique_ptr<TextPainter> text_;
     MeshProgram mesh_programs_[kMeshVariants];
-    SpriteProgram sprite_programs_[4];  // by QuadKind
+    SpriteProgram sprite_programs_[8];  // by QuadKind * 2 + opaque; Plain and Image only are opaque
     GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
     GLuint atlas_ = 0;
     uint64_t atlas_revision_ = 0;
@@ -351,9 +358,14 @@ bool GlRenderer::init(std::string& error) {
     }
     const char* sprite_defines[4] = {"#define PLAIN\n", "#define IMAGE\n", "#define TEXT\n",
                                      "#define DISC\n"};
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 8; ++k) {
+        const int kind = k / 2;
+        const bool opaque = k % 2 == 1;
+        if (opaque && kind != static_cast<int>(QuadKind::Plain) && kind != static_cast<int>(QuadKind::Image))
+            continue;
         SpriteProgram& p = sprite_programs_[k];
-        p.id = link(sprite_defines[k], kSpriteVertex, kSpriteFragment, error);
+        p.id = link(std::string(sprite_defines[kind]) + (opaque ? "#define OPAQUE\n" : ""), kSpriteVertex,
+                    kSpriteFragment, error);
         if (!p.id) return false;
         p.transform = glGetUniformLocation(p.id, "u_transform");
         p.texture = glGetUniformLocation(p.id, "u_texture");
@@ -409,7 +421,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &sprite_vao_);
     glDeleteBuffers(1, &sprite_vbo_);
     for (const MeshProgram& p : mesh_programs_) glDeleteProgram(p.id);
-    for (const SpriteProgram& p : sprite_programs_) glDeleteProgram(p.id);
+    for (const SpriteProgram& p : sprite_programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
@@ -426,6 +439,11 @@ GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
         glGenBuffers(1, &g.ebo);
     }
     const size_t n = mesh->positions.size();
+    g.lo = g.hi = n ? mesh->positions[0] : Vec3{};
+    for (const Vec3& p : mesh->positions) {
+        g.lo = {std::min(g.lo.x, p.x), std::min(g.lo.y, p.y), std::min(g.lo.z, p.z)};
+        g.hi = {std::max(g.hi.x, p.x), std::max(g.hi.y, p.y), std::max(g.hi.z, p.z)};
+    }
     // A zero normal cannot be lit smoothly: such meshes are lit flat, facing the viewer.
     g.normals = mesh->normals.size() == n &&
                 std::none_of(mesh->normals.begin(), mesh->normals.end(),
@@ -473,19 +491,29 @@ GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
     return &g;
 }
 
-GLuint GlRenderer::texture_for(const std::shared_ptr<engine::Texture>& texture) {
+GLuint GlRenderer::texture_for(const std::shared_ptr<engine::Texture>& texture, bool* opaque) {
+    if (opaque) *opaque = false;
     if (!texture) return 0;
     GpuTexture& g = textures_[texture.get()];
-    if (g.owner.lock() == texture && g.revision == texture->revision()) return g.usable ? g.id : 0;
+    if (g.owner.lock() == texture && g.revision == texture->revision()) {
+        if (opaque) *opaque = g.usable && g.opaque;
+        return g.usable ? g.id : 0;
+    }
     g.owner = texture;
     g.revision = texture->revision();
     g.usable = texture->width() > 0 && texture->height() > 0;
     if (!g.usable) return 0;
+    const std::vector<uint8_t>& px = texture->pixels();
+    g.opaque = true;
+    for (size_t i = 3; g.opaque && i < px.size(); i += 4) g.opaque = px[i] == 255;
+    if (opaque) *opaque = g.opaque;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     const bool point = texture->filter == engine::TextureFilter::Point;
     const GLint wrap = texture->wrap == engine::TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    // One mipmap level per pixel: blending two levels (trilinear) costs a software renderer
+    // much more and shows no difference on the game's textures.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -524,6 +552,8 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
         if (!g || size_t{d.range.first_index} + d.range.index_count > g->index_count ||
             d.range.index_count == 0)
             continue;
+        const Mat4 mvp = view_projection * d.model;
+        if (outside_view(mvp, g->lo, g->hi)) continue;
         const engine::Material* m = d.material.get();
         const GLuint texture = m ? texture_for(m->main_texture()) : 0;
         const bool lit = !m || m->shader != "Unlit";
@@ -542,7 +572,6 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
                 glUniform3f(p.eye, eye_.x, eye_.y, eye_.z);
             }
         }
-        const Mat4 mvp = view_projection * d.model;
         glUniformMatrix4fv(p.mvp, 1, GL_FALSE, &mvp.m[0][0]);
         if (light == kFlat) glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model.m[0][0]);
         if (light == kLit || light == kVertexLit) {
@@ -626,8 +655,14 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
         int program = -1;
         GLuint bound = 0;
         for (const Batch& b : batches_) {
-            if (static_cast<int>(b.kind) != program) {
-                program = static_cast<int>(b.kind);
+            if (const int wanted = static_cast<int>(b.kind) * 2 + (b.opaque ? 1 : 0); wanted != program) {
+                if (program < 0 || (program % 2 == 1) != b.opaque) {
+                    if (b.opaque)
+                        glDisable(GL_BLEND);
+                    else
+                        glEnable(GL_BLEND);
+                }
+                program = wanted;
                 const SpriteProgram& p = sprite_programs_[program];
                 glUseProgram(p.id);
                 glUniformMatrix4fv(p.transform, 1, GL_FALSE, &transform.m[0][0]);
@@ -640,6 +675,7 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
             }
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }
+        glEnable(GL_BLEND);
         glBindVertexArray(0);
     }
     sprites_.clear();
@@ -653,15 +689,19 @@ void GlRenderer::draw_canvas(engine::World& world) {
     for (const CanvasQuad& q : canvas_) {
         GLuint texture = 0;
         QuadKind kind = q.kind;
+        bool opaque = kind == QuadKind::Plain;
         if (kind == QuadKind::Image) {
-            texture = texture_for(q.texture);
+            texture = texture_for(q.texture, &opaque);
             if (!texture) kind = QuadKind::Plain;
         } else if (kind == QuadKind::Text) {
             texture = atlas_;
         }
-        // Draw order stays; a batch ends where the kind or the texture changes.
-        if (batches_.empty() || batches_.back().kind != kind || batches_.back().texture != texture)
-            batches_.push_back({texture, kind, static_cast<GLint>(sprites_.size()), 0});
+        // What covers its pixels fully is drawn without blending: the same picture, cheaper.
+        opaque = opaque && q.color.a >= 1.0f;
+        // Draw order stays; a batch ends where the kind, the texture or the blending changes.
+        if (batches_.empty() || batches_.back().kind != kind || batches_.back().texture != texture ||
+            batches_.back().opaque != opaque)
+            batches_.push_back({texture, kind, static_cast<GLint>(sprites_.size()), 0, opaque});
         const engine::Rect& r = q.rect;
         const Vec3 corners[4] = {
             {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};

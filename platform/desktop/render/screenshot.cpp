@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace platform {
@@ -23,6 +24,16 @@ std::string write_png(const std::string& path, int width, int height, const std:
                (e ? std::string(": ") + std::strerror(e) : std::string());
     }
     return "";
+}
+
+Picture read_png(const std::string& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+    if (!data) return {};
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+    stbi_image_free(data);
+    return p;
 }
 
 }  // namespace platform

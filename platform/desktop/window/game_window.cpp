@@ -3,8 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
+
+void GameWindow::prepare_process() {
+    // Mesa's software renderer spreads each frame over one worker thread per core. For a
+    // picture this size handing the work out costs more CPU than it saves (about a third of
+    // the process's time per frame), so it draws on the calling thread unless the player
+    // chose a number. Other drivers ignore the variable.
+    setenv("LP_NUM_THREADS", "0", 0);
+}
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::string* error) {
     const auto fail = [&](const std::string& what) -> std::unique_ptr<GameWindow> {

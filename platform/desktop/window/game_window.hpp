@@ -34,6 +34,8 @@ struct WindowEvents {
 
 class GameWindow {
 public:
+    // Settings the graphics driver reads once per process; call before any other thread starts.
+    static void prepare_process();
     // Null (and the reason in `error`) when there is no display or no GL 3.3 context.
     static std::unique_ptr<GameWindow> open(const WindowConfig& config, std::string* error);
     ~GameWindow();
