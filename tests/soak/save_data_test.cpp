@@ -601,16 +601,27 @@ private:
     std::map<std::string, int> last_group_;
 };
 
+// The game scene, one frame in, on a store that notes which writes were grouped.
+struct GroupedGame {
+    GroupedGame() : world(with(prefs)) {
+        content::register_game_scene(world);
+        world.load_scene_now(content::kGameSceneName);
+        world.step();
+    }
+    static engine::Services with(GroupWatch& store) {
+        engine::Services services;
+        services.prefs = &store;
+        return services;
+    }
+    GroupWatch prefs;
+    engine::World world;
+};
+
 }  // namespace
 
 TEST(SaveData, APurchaseIsOwnedAndPaidForInOneSave) {
-    GroupWatch prefs;
-    engine::Services services;
-    services.prefs = &prefs;
-    engine::World world(services);
-    content::register_game_scene(world);
-    world.load_scene_now(content::kGameSceneName);
-    world.step();
+    GroupedGame game;
+    GroupWatch& prefs = game.prefs;
     prefs.set_int(kBalance, 100000);
     ZEV_UIManager::instance->SelectWeaponForConfessPeople(1);
     ASSERT_EQ(prefs.get_int("Image_ConfessWeapon_2PurchasedOrNot"), 1);
@@ -620,13 +631,8 @@ TEST(SaveData, APurchaseIsOwnedAndPaidForInOneSave) {
 }
 
 TEST(SaveData, TheLevelCountersMoveInOneSave) {
-    GroupWatch prefs;
-    engine::Services services;
-    services.prefs = &prefs;
-    engine::World world(services);
-    content::register_game_scene(world);
-    world.load_scene_now(content::kGameSceneName);
-    world.step();
+    GroupedGame game;
+    GroupWatch& prefs = game.prefs;
     ZEV_UIManager::instance->LVL_Increase();
     ASSERT_EQ(prefs.get_int("_DISPLAY_LEVEL_NUMBER"), 1);
     ASSERT_EQ(prefs.get_int("EnvironmentObject"), 1);
