@@ -35,7 +35,13 @@ void sync_folder(const fs::path& folder) {
     ::close(fd);
 }
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on "\"" + string at -O3.
+std::string quoted(const fs::path& path) {
+    std::string out(1, '"');
+    out += path.string();
+    out += '"';
+    return out;
+}
 
 bool anything_at(const fs::path& path) {
     std::error_code ec;

@@ -183,7 +183,13 @@ void bind_value(sqlite3_stmt* statement, int index, const PrefValue& value) {
     }
 }
 
-std::string describe_key(std::string_view key) { return "\"" + std::string(key) + "\""; }
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on "\"" + string at -O3.
+std::string describe_key(std::string_view key) {
+    std::string out(1, '"');
+    out += key;
+    out += '"';
+    return out;
+}
 
 }  // namespace
 
