@@ -3,6 +3,7 @@
 // byte, however often it runs and across a load of the scene.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <iostream>
@@ -64,14 +65,19 @@ constexpr const char* kScript = R"({"cmd":"step"}
 class Determinism : public testing::Test {
 protected:
     void TearDown() override {
-        for (const auto& dir : dirs_) std::filesystem::remove_all(dir);
+        std::error_code ec;
+        for (const auto& dir : dirs_) std::filesystem::remove_all(dir, ec);
     }
 
     // The transcript of `alibi --headless --automation --seed SEED` on a fresh data folder.
     std::string transcript(int seed) {
-        const std::filesystem::path dir =
-            std::filesystem::path(testing::TempDir()) / ("alibi_determinism_" + std::to_string(dirs_.size()));
-        std::filesystem::remove_all(dir);
+        // A folder of its own: the tests of this file run side by side under ctest -j.
+        std::string pattern = (std::filesystem::path(testing::TempDir()) / "alibi-determinism-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "cannot make a temporary folder";
+            return {};
+        }
+        const std::filesystem::path dir = pattern;
         dirs_.push_back(dir);
         std::istringstream in(kScript);
         std::ostringstream out;
