@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/game_scene/props/meshes.hpp"
+#include "content/game_scene/props/paint_geometry.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/assets/material.hpp"
 #include "engine/assets/mesh_renderer.hpp"
@@ -29,9 +30,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kBandTop = 0.15f;
 constexpr float kBandBottom = 0.58f;
 
-float sq(float v) {
-    return v * v;
-}
+using paint::segment_distance;
+using paint::sq;
 
 Rgba8 mix(Rgba8 a, Rgba8 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -120,12 +120,7 @@ public:
     void triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba8 c) {
         paint(
             [=](float x, float y) {
-                const float d1 = edge(x, y, ax, ay, bx, by);
-                const float d2 = edge(x, y, bx, by, cx, cy);
-                const float d3 = edge(x, y, cx, cy, ax, ay);
-                const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
-                const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
-                return !(neg && pos);
+                return paint::in_triangle(x, y, ax, ay, bx, by, cx, cy);
             },
             c,
             {std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy})});
@@ -170,16 +165,6 @@ private:
     }
     static float px(int i) { return static_cast<float>(i) + 0.5f; }
     float sx(int i) const { return about_ + (px(i) - about_) / stretch_; }
-    static float edge(float px_, float py, float ax, float ay, float bx, float by) {
-        return (px_ - bx) * (ay - by) - (ax - bx) * (py - by);
-    }
-    static float segment_distance(float px_, float py, float ax, float ay, float bx, float by) {
-        const float vx = bx - ax, vy = by - ay;
-        const float len2 = vx * vx + vy * vy;
-        float t = len2 > 0 ? ((px_ - ax) * vx + (py - ay) * vy) / len2 : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        return std::hypot(px_ - (ax + t * vx), py - (ay + t * vy));
-    }
 
     Texture& t_;
     float stretch_;

@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "content/game_scene/props/paint_geometry.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/assets/texture.hpp"
 
 namespace content::scene {
 
 namespace {
+
+using paint::segment_distance;
+using paint::sq;
 
 using engine::Rgba8;
 
@@ -68,12 +72,7 @@ public:
     void triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba8 c) {
         each(
             [&](float x, float y) {
-                const float d1 = edge(x, y, ax, ay, bx, by);
-                const float d2 = edge(x, y, bx, by, cx, cy);
-                const float d3 = edge(x, y, cx, cy, ax, ay);
-                const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
-                const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
-                return !(neg && pos);
+                return paint::in_triangle(x, y, ax, ay, bx, by, cx, cy);
             },
             c,
             {std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy})});
@@ -95,17 +94,6 @@ public:
     }
 
 private:
-    static float sq(float v) { return v * v; }
-    static float edge(float px, float py, float ax, float ay, float bx, float by) {
-        return (px - bx) * (ay - by) - (ax - bx) * (py - by);
-    }
-    static float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
-        const float vx = bx - ax, vy = by - ay;
-        const float len2 = vx * vx + vy * vy;
-        float t = len2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / len2 : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        return std::hypot(px - (ax + t * vx), py - (ay + t * vy));
-    }
     // The box a shape can touch (x0, y0, x1, y1): only the pixels in it are tested.
     struct Bounds {
         float x0, y0, x1, y1;
