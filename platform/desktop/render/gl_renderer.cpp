@@ -15,6 +15,7 @@
 #include "engine/world.hpp"
 #include "platform/desktop/render/draw_list.hpp"
 #include "platform/desktop/render/renderer.hpp"
+#include "platform/desktop/render/texture_sampling.hpp"
 #include "platform/desktop/text/font.hpp"
 
 namespace platform {
@@ -224,7 +225,12 @@ struct GpuTexture {
     GLuint id = 0;
     bool usable = false;
     bool opaque = false;  // every pixel's alpha is 255
+    bool point = false, repeat = false;
+    int width = 0, height = 0;
 };
+
+// How a texture is read; samplers override the textures' own settings.
+enum class Sampling { Point, FullSize, Mipmapped, kCount };
 
 // The next mipmap level of RGBA rows: each pixel samples the larger level bilinearly at its
 // centre (clamped at the edges), as a linear blit does; exactly halved sizes average 2 x 2.
@@ -291,10 +297,15 @@ private:
         GLint first;
         GLsizei count;
         bool opaque = false;  // drawn without blending
+        GLuint sampler = 0;   // 0: the texture's own settings
     };
 
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
-    GLuint texture_for(const std::shared_ptr<engine::Texture>& texture, bool* opaque = nullptr);
+    // Null when there is no texture or it has no pixels.
+    const GpuTexture* texture_for(const std::shared_ptr<engine::Texture>& texture);
+    GLuint sampler(const GpuTexture& texture, Sampling sampling) const {
+        return samplers_[texture.repeat ? 1 : 0][static_cast<int>(texture.point ? Sampling::Point : sampling)];
+    }
     void upload_atlas();
     void draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection);
     void draw_scene(engine::World& world, const engine::Camera& camera);
@@ -312,6 +323,9 @@ private:
     GLuint atlas_ = 0;
     uint64_t atlas_revision_ = 0;
     GLuint white_ = 0;  // a 1 x 1 texture for batches that sample nothing
+    GLuint samplers_[2][static_cast<int>(Sampling::kCount)] = {};  // by clamp / repeat, then Sampling
+    float viewport_width_ = 0, viewport_height_ = 0;
+    std::vector<SamplingRun> runs_;
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;
@@ -385,6 +399,24 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, r)));
     glBindVertexArray(0);
 
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        glGenSamplers(static_cast<GLsizei>(Sampling::kCount), samplers_[repeat]);
+        for (int k = 0; k < static_cast<int>(Sampling::kCount); ++k) {
+            const GLuint id = samplers_[repeat][k];
+            const auto sampling = static_cast<Sampling>(k);
+            const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            // One mipmap level per pixel: blending two levels (trilinear) costs a software renderer
+            // much more and shows no difference on the game's textures.
+            const GLint min = sampling == Sampling::Point      ? GL_NEAREST
+                              : sampling == Sampling::FullSize ? GL_LINEAR
+                                                               : GL_LINEAR_MIPMAP_NEAREST;
+            glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, min);
+            glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, sampling == Sampling::Point ? GL_NEAREST : GL_LINEAR);
+            glSamplerParameteri(id, GL_TEXTURE_WRAP_S, wrap);
+            glSamplerParameteri(id, GL_TEXTURE_WRAP_T, wrap);
+        }
+    }
+
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -418,6 +450,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &white_);
+    for (auto& row : samplers_) glDeleteSamplers(static_cast<GLsizei>(Sampling::kCount), row);
     glDeleteVertexArrays(1, &sprite_vao_);
     glDeleteBuffers(1, &sprite_vbo_);
     for (const MeshProgram& p : mesh_programs_) glDeleteProgram(p.id);
@@ -491,32 +524,24 @@ GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
     return &g;
 }
 
-GLuint GlRenderer::texture_for(const std::shared_ptr<engine::Texture>& texture, bool* opaque) {
-    if (opaque) *opaque = false;
-    if (!texture) return 0;
+const GpuTexture* GlRenderer::texture_for(const std::shared_ptr<engine::Texture>& texture) {
+    if (!texture) return nullptr;
     GpuTexture& g = textures_[texture.get()];
-    if (g.owner.lock() == texture && g.revision == texture->revision()) {
-        if (opaque) *opaque = g.usable && g.opaque;
-        return g.usable ? g.id : 0;
-    }
+    if (g.owner.lock() == texture && g.revision == texture->revision()) return g.usable ? &g : nullptr;
     g.owner = texture;
     g.revision = texture->revision();
     g.usable = texture->width() > 0 && texture->height() > 0;
-    if (!g.usable) return 0;
+    if (!g.usable) return nullptr;
     const std::vector<uint8_t>& px = texture->pixels();
     g.opaque = true;
     for (size_t i = 3; g.opaque && i < px.size(); i += 4) g.opaque = px[i] == 255;
-    if (opaque) *opaque = g.opaque;
+    g.point = texture->filter == engine::TextureFilter::Point;
+    g.repeat = texture->wrap == engine::TextureWrap::Repeat;
+    g.width = texture->width();
+    g.height = texture->height();
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    const bool point = texture->filter == engine::TextureFilter::Point;
-    const GLint wrap = texture->wrap == engine::TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    // One mipmap level per pixel: blending two levels (trilinear) costs a software renderer
-    // much more and shows no difference on the game's textures.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const bool point = g.point;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->pixels().data());
     if (!point) {
@@ -533,7 +558,7 @@ GLuint GlRenderer::texture_for(const std::shared_ptr<engine::Texture>& texture, 
             h = nh;
         }
     }
-    return g.id;
+    return &g;
 }
 
 void GlRenderer::upload_atlas() {
@@ -555,7 +580,7 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
         const Mat4 mvp = view_projection * d.model;
         if (outside_view(mvp, g->lo, g->hi)) continue;
         const engine::Material* m = d.material.get();
-        const GLuint texture = m ? texture_for(m->main_texture()) : 0;
+        const GpuTexture* texture = m ? texture_for(m->main_texture()) : nullptr;
         const bool lit = !m || m->shader != "Unlit";
         const int light = !lit ? 0 : !g->normals ? kFlat : g->faceted ? kVertexLit : kLit;
         const int variant = (texture ? kTextured : 0) | light;
@@ -581,24 +606,39 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
         }
         const Color c = m ? m->color() : Color{};
         glUniform4f(p.color, c.r, c.g, c.b, c.a);
+        // See-through draws show their far side too.
+        const bool cull = g->cull && !d.transparent;
+        runs_.clear();
         if (texture) {
-            glBindTexture(GL_TEXTURE_2D, texture);
+            glBindTexture(GL_TEXTURE_2D, texture->id);
             const engine::Vec2 scale = m->main_texture_scale();
             const engine::Vec2 offset = m->main_texture_offset();
             // Rows are uploaded top first, so v = 0 is the image's top row, as content lays out its uvs.
             glUniform4f(p.uv_transform, scale.x, scale.y, offset.x, offset.y);
+            const SamplingView view{mvp,
+                                    {scale.x * static_cast<float>(texture->width),
+                                     scale.y * static_cast<float>(texture->height)},
+                                    viewport_width_,
+                                    viewport_height_,
+                                    cull};
+            if (!texture->point) split_by_sampling(*d.mesh, d.range, view, runs_);
         }
+        if (runs_.empty()) runs_.push_back({d.range.first_index, d.range.index_count, true});
         glBindVertexArray(g->vao);
-        // See-through draws show their far side too.
-        if (g->cull && !d.transparent)
+        if (cull)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
         if (!g->uvs) glVertexAttrib2f(2, 0, 0);
         if (!g->colors) glVertexAttrib4f(3, 1, 1, 1, 1);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.index_count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(size_t{d.range.first_index} * sizeof(uint32_t)));
+        for (const SamplingRun& run : runs_) {
+            if (texture)
+                glBindSampler(0, sampler(*texture, run.mipmapped ? Sampling::Mipmapped : Sampling::FullSize));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.index_count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t{run.first_index} * sizeof(uint32_t)));
+        }
     }
+    glBindSampler(0, 0);
 }
 
 void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) {
@@ -672,9 +712,11 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
             if (b.kind == QuadKind::Image || b.kind == QuadKind::Text) {
                 if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, b.texture);
                 bound = b.texture;
+                glBindSampler(0, b.sampler);
             }
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }
+        glBindSampler(0, 0);
         glEnable(GL_BLEND);
         glBindVertexArray(0);
     }
@@ -686,22 +728,34 @@ void GlRenderer::draw_canvas(engine::World& world) {
     canvas_.clear();
     build_canvas_draw_list(world, *text_, canvas_);
     upload_atlas();
+    // Canvas pixels to window pixels.
+    const float to_pixels = viewport_width_ / engine::kReferenceWidth;
     for (const CanvasQuad& q : canvas_) {
-        GLuint texture = 0;
+        GLuint texture = 0, sampler_id = 0;
         QuadKind kind = q.kind;
         bool opaque = kind == QuadKind::Plain;
         if (kind == QuadKind::Image) {
-            texture = texture_for(q.texture, &opaque);
-            if (!texture) kind = QuadKind::Plain;
+            const GpuTexture* t = texture_for(q.texture);
+            if (t) {
+                texture = t->id;
+                opaque = t->opaque;
+                // Upright and unstretched by perspective: one step from the texels across the width and height.
+                const float step = std::max(std::abs(q.u1 - q.u0) * static_cast<float>(t->width) / q.rect.width,
+                                            std::abs(q.v1 - q.v0) * static_cast<float>(t->height) / q.rect.height) /
+                                   to_pixels;
+                sampler_id = sampler(*t, step <= 1.0f ? Sampling::FullSize : Sampling::Mipmapped);
+            } else {
+                kind = QuadKind::Plain;
+            }
         } else if (kind == QuadKind::Text) {
             texture = atlas_;
         }
         // What covers its pixels fully is drawn without blending: the same picture, cheaper.
         opaque = opaque && q.color.a >= 1.0f;
-        // Draw order stays; a batch ends where the kind, the texture or the blending changes.
+        // Draw order stays; a batch ends where the kind, the texture, its sampling or the blending changes.
         if (batches_.empty() || batches_.back().kind != kind || batches_.back().texture != texture ||
-            batches_.back().opaque != opaque)
-            batches_.push_back({texture, kind, static_cast<GLint>(sprites_.size()), 0, opaque});
+            batches_.back().opaque != opaque || batches_.back().sampler != sampler_id)
+            batches_.push_back({texture, kind, static_cast<GLint>(sprites_.size()), 0, opaque, sampler_id});
         const engine::Rect& r = q.rect;
         const Vec3 corners[4] = {
             {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};
@@ -760,6 +814,8 @@ void GlRenderer::draw(engine::World& world, int window_width, int window_height,
     const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    viewport_width_ = static_cast<float>(viewport.width);
+    viewport_height_ = static_cast<float>(viewport.height);
     if (camera) draw_scene(world, *camera);
     draw_canvas(world);
     glDisable(GL_SCISSOR_TEST);
