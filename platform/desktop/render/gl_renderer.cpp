@@ -14,6 +14,7 @@
 #include "engine/game_object.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/render/draw_list.hpp"
+#include "platform/desktop/render/overlay_fold.hpp"
 #include "platform/desktop/render/renderer.hpp"
 #include "platform/desktop/render/texture_sampling.hpp"
 #include "platform/desktop/text/font.hpp"
@@ -309,7 +310,8 @@ private:
     void upload_atlas();
     void draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection);
     void draw_scene(engine::World& world, const engine::Camera& camera);
-    void draw_canvas(engine::World& world);
+    // The quads of canvas_, but those folds_ took into the rest.
+    void draw_canvas();
     // Appends a quad's two triangles; `corners` top-left, top-right, bottom-right, bottom-left.
     void push_quad(const Vec3 corners[4], float u0, float v0, float u1, float v1, Color c);
     void flush_sprites(const Mat4& transform);
@@ -331,6 +333,7 @@ private:
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;
     SceneDrawList scene_;
     std::vector<CanvasQuad> canvas_;
+    FoldedOverlays folds_;
     std::vector<Vertex2D> sprites_;
     std::vector<Batch> batches_;
     uint64_t frames_ = 0;
@@ -604,7 +607,7 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
             normal_matrix(d.model, nm);
             glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, nm);
         }
-        const Color c = m ? m->color() : Color{};
+        const Color c = dimmed(m ? m->color() : Color{}, folds_.scene);
         glUniform4f(p.color, c.r, c.g, c.b, c.a);
         // See-through draws show their far side too.
         const bool cull = g->cull && !d.transparent;
@@ -669,7 +672,7 @@ void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) 
         for (const ParticleSprite& p : scene_.particles) {
             const Vec3 h = right * (p.size * 0.5f), v = up * (p.size * 0.5f);
             const Vec3 corners[4] = {p.center - h + v, p.center + h + v, p.center + h - v, p.center - h - v};
-            push_quad(corners, 0, 0, 1, 1, p.color);
+            push_quad(corners, 0, 0, 1, 1, dimmed(p.color, folds_.scene));
         }
         batches_.push_back({white_, QuadKind::Disc, 0, static_cast<GLsizei>(sprites_.size())});
         flush_sprites(view_projection);
@@ -724,13 +727,13 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
     batches_.clear();
 }
 
-void GlRenderer::draw_canvas(engine::World& world) {
-    canvas_.clear();
-    build_canvas_draw_list(world, *text_, canvas_);
+void GlRenderer::draw_canvas() {
     upload_atlas();
     // Canvas pixels to window pixels.
     const float to_pixels = viewport_width_ / engine::kReferenceWidth;
-    for (const CanvasQuad& q : canvas_) {
+    for (size_t i = 0; i < canvas_.size(); ++i) {
+        if (folds_.folded[i]) continue;
+        const CanvasQuad& q = canvas_[i];
         GLuint texture = 0, sampler_id = 0;
         QuadKind kind = q.kind;
         bool opaque = kind == QuadKind::Plain;
@@ -759,7 +762,7 @@ void GlRenderer::draw_canvas(engine::World& world) {
         const engine::Rect& r = q.rect;
         const Vec3 corners[4] = {
             {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};
-        push_quad(corners, q.u0, q.v0, q.u1, q.v1, q.color);
+        push_quad(corners, q.u0, q.v0, q.u1, q.v1, dimmed(q.color, folds_.quads[i]));
         batches_.back().count += 6;
     }
     // Canvas pixels (y down) to clip space.
@@ -797,12 +800,16 @@ void GlRenderer::purge() {
 
 void GlRenderer::draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
                       float shake_x, float shake_y) {
+    const bool bars = viewport.x > 0 || viewport.y > 0 || viewport.x + viewport.width < window_width ||
+                      viewport.y + viewport.height < window_height;
+    const bool empty = viewport.width <= 0 || viewport.height <= 0;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, window_width, window_height);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (viewport.width <= 0 || viewport.height <= 0) return;
+    // The bars black; the picture's own area is cleared to its background below.
+    glClear(GL_DEPTH_BUFFER_BIT | (bars || empty ? GL_COLOR_BUFFER_BIT : 0));
+    if (empty) return;
 
     // GL counts rows from the bottom; the shake moves the picture, the bars stay.
     const int x = viewport.x + static_cast<int>(shake_x);
@@ -810,14 +817,23 @@ void GlRenderer::draw(engine::World& world, int window_width, int window_height,
     glViewport(x, y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, window_height - viewport.y - viewport.height, viewport.width, viewport.height);
-    engine::Camera* camera = world.main_camera();
-    const Color bg = camera ? camera->background : Color{0, 0, 0, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     viewport_width_ = static_cast<float>(viewport.width);
     viewport_height_ = static_cast<float>(viewport.height);
+
+    canvas_.clear();
+    build_canvas_draw_list(world, *text_, canvas_);
+    // Shaken, the canvas leaves a strip of the picture uncovered, which an overlay does not darken.
+    if (x == viewport.x && y == window_height - viewport.y - viewport.height)
+        fold_overlays(canvas_, folds_);
+    else
+        fold_nothing(canvas_, folds_);
+
+    engine::Camera* camera = world.main_camera();
+    const Color bg = dimmed(camera ? camera->background : Color{0, 0, 0, 1}, folds_.scene);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     if (camera) draw_scene(world, *camera);
-    draw_canvas(world);
+    draw_canvas();
     glDisable(GL_SCISSOR_TEST);
     // Meshes and textures whose assets are gone are freed now and then.
     if (++frames_ % 120 == 0) purge();
