@@ -15,6 +15,7 @@
 #include "engine/world.hpp"
 #include "platform/desktop/render/draw_list.hpp"
 #include "platform/desktop/render/overlay_fold.hpp"
+#include "platform/desktop/render/quad_batcher.hpp"
 #include "platform/desktop/render/renderer.hpp"
 #include "platform/desktop/render/texture_sampling.hpp"
 #include "platform/desktop/text/font.hpp"
@@ -334,6 +335,8 @@ private:
     SceneDrawList scene_;
     std::vector<CanvasQuad> canvas_;
     FoldedOverlays folds_;
+    QuadBatcher batcher_;
+    std::vector<Batch> styles_;  // by canvas quad: how it draws
     std::vector<Vertex2D> sprites_;
     std::vector<Batch> batches_;
     uint64_t frames_ = 0;
@@ -731,6 +734,7 @@ void GlRenderer::draw_canvas() {
     upload_atlas();
     // Canvas pixels to window pixels.
     const float to_pixels = viewport_width_ / engine::kReferenceWidth;
+    // How each quad draws, then the quads gathered into as few draws as the overlaps allow.
     for (size_t i = 0; i < canvas_.size(); ++i) {
         if (folds_.folded[i]) continue;
         const CanvasQuad& q = canvas_[i];
@@ -755,16 +759,27 @@ void GlRenderer::draw_canvas() {
         }
         // What covers its pixels fully is drawn without blending: the same picture, cheaper.
         opaque = opaque && q.color.a >= 1.0f;
-        // Draw order stays; a batch ends where the kind, the texture, its sampling or the blending changes.
-        if (batches_.empty() || batches_.back().kind != kind || batches_.back().texture != texture ||
-            batches_.back().opaque != opaque || batches_.back().sampler != sampler_id)
-            batches_.push_back({texture, kind, static_cast<GLint>(sprites_.size()), 0, opaque, sampler_id});
-        const engine::Rect& r = q.rect;
-        const Vec3 corners[4] = {
-            {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};
-        push_quad(corners, q.u0, q.v0, q.u1, q.v1, dimmed(q.color, folds_.quads[i]));
-        batches_.back().count += 6;
+        const Batch style{texture, kind, 0, 0, opaque, sampler_id};
+        const uint64_t key = uint64_t{texture} << 32 | uint64_t{sampler_id} << 8 |
+                             uint64_t{static_cast<uint8_t>(kind)} << 1 | (opaque ? 1u : 0u);
+        if (styles_.size() <= i) styles_.resize(i + 1);
+        styles_[i] = style;
+        batcher_.add(static_cast<uint32_t>(i), q.rect, key);
     }
+    for (const QuadBatcher::Batch& group : batcher_.batches()) {
+        Batch batch = styles_[group.quads.front()];
+        batch.first = static_cast<GLint>(sprites_.size());
+        for (uint32_t i : group.quads) {
+            const CanvasQuad& q = canvas_[i];
+            const engine::Rect& r = q.rect;
+            const Vec3 corners[4] = {
+                {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};
+            push_quad(corners, q.u0, q.v0, q.u1, q.v1, dimmed(q.color, folds_.quads[i]));
+        }
+        batch.count = static_cast<GLsizei>(sprites_.size()) - batch.first;
+        batches_.push_back(batch);
+    }
+    batcher_.clear();
     // Canvas pixels (y down) to clip space.
     Mat4 ortho = Mat4::identity();
     ortho.m[0][0] = 2.0f / engine::kReferenceWidth;
