@@ -218,6 +218,26 @@ TEST(TextureSampling, OnlyWhatIsInFrontOfTheEyeCounts) {
               std::numeric_limits<float>::infinity());
 }
 
+TEST(TextureSampling, AMeshThatWouldSplitIntoManyRunsIsDrawnWhole) {
+    // Strips alternating between a magnified and a far, minified mapping.
+    engine::Mesh m("stripes");
+    for (uint32_t i = 0; i < 2 * platform::kMaxSamplingRuns; ++i) {
+        const float x = -1 + 0.1f * static_cast<float>(i);
+        const float texels = i % 2 ? 1000.0f : 1.0f;
+        const auto first = static_cast<uint32_t>(m.positions.size());
+        m.positions.insert(m.positions.end(), {{x, -1, 3}, {x, 1, 3}, {x + 0.1f, 1, 3}});
+        m.uvs.insert(m.uvs.end(), {{0, 0}, {0, texels}, {texels, texels}});
+        m.indices.insert(m.indices.end(), {first, first + 1, first + 2});
+    }
+    const auto out = runs(m, view_of({1, 1}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out[0].mipmapped);
+    EXPECT_EQ(out[0].index_count, m.indices.size());
+
+    m.indices.resize(3 * 4);  // four stripes: four runs
+    EXPECT_EQ(runs(m, view_of({1, 1})).size(), 4u);
+}
+
 TEST(TextureSampling, BrokenRangesAreOneMipmappedRun) {
     Quad quad(1, 3);
     quad.mesh.indices[4] = 99;  // past the vertices

@@ -157,6 +157,11 @@ void split_by_sampling(const engine::Mesh& mesh, engine::Submesh range, const Sa
     out.back().mipmapped = run_need != Need::FullSize;
     // Indices past the last whole triangle draw nothing; they stay with the last run.
     out.back().index_count = static_cast<uint32_t>(end - out.back().first_index);
+    // Past a few runs the extra draws cost more than the sampling they spare.
+    if (out.size() > kMaxSamplingRuns) {
+        out.clear();
+        out.push_back({range.first_index, range.index_count, true});
+    }
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // picture, and spares a software renderer the level-of-detail work at every
 // pixel (a third of what a textured pixel costs it).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,8 +38,9 @@ struct SamplingRun {
 
 // `range` of `mesh` as runs of consecutive triangles sharing a sampler: runs whose every drawn pixel
 // steps over at most one texel are not mipmapped. Triangles that draw nothing join the run they are
-// next to, so a box seen face on is one run. Indices past the mesh's vertices make the whole range one
-// mipmapped run.
+// next to, so a box seen face on is one run. Indices past the mesh's vertices, or more than
+// kMaxSamplingRuns runs, make the whole range one mipmapped run.
+constexpr size_t kMaxSamplingRuns = 8;
 void split_by_sampling(const engine::Mesh& mesh, engine::Submesh range, const SamplingView& view,
                        std::vector<SamplingRun>& out);
 
