@@ -547,10 +547,9 @@ const GpuTexture* GlRenderer::texture_for(const std::shared_ptr<engine::Texture>
     g.height = texture->height();
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    const bool point = g.point;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->pixels().data());
-    if (!point) {
+    if (!g.point) {
         // The smaller levels are made here: a software renderer makes them by drawing, which
         // first compiles shaders for it and holds up the first frame.
         int w = texture->width(), h = texture->height();
