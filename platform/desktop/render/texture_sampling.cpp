@@ -131,8 +131,7 @@ void split_by_sampling(const engine::Mesh& mesh, engine::Submesh range, const Sa
         return;
     }
     enum class Need { Nothing, FullSize, Mipmaps };
-    bool run_open = false;
-    Need run_need = Need::Nothing;
+    Need run_need = Need::Nothing;  // of the last run in `out`
     for (size_t t = range.first_index; t + 3 <= end; t += 3) {
         Vec4 clip[3];
         Vec2 texel[3];
@@ -144,13 +143,12 @@ void split_by_sampling(const engine::Mesh& mesh, engine::Submesh range, const Sa
         const float step =
             max_texel_step(clip, texel, view.viewport_width, view.viewport_height, view.skip_counter_clockwise);
         const Need need = step == 0 ? Need::Nothing : step <= 1.0f ? Need::FullSize : Need::Mipmaps;
-        if (run_open && (need == Need::Nothing || need == run_need || run_need == Need::Nothing)) {
+        if (!out.empty() && (need == Need::Nothing || need == run_need || run_need == Need::Nothing)) {
             out.back().index_count += 3;
             if (run_need == Need::Nothing) run_need = need;
         } else {
-            if (run_open) out.back().mipmapped = run_need != Need::FullSize;
+            if (!out.empty()) out.back().mipmapped = run_need != Need::FullSize;
             out.push_back({static_cast<uint32_t>(t), 3, true});
-            run_open = true;
             run_need = need;
         }
     }
