@@ -75,7 +75,8 @@ void write_file(const fs::path& p, const std::string& bytes) {
 // The game in automation mode, talked to line by line.
 class GameProcess {
 public:
-    GameProcess(const fs::path& data_dir, const fs::path& stderr_file, bool unprivileged = false) {
+    GameProcess(const fs::path& data_dir, const fs::path& stderr_file, bool unprivileged = false,
+                const fs::path& executable = ALIBI_EXECUTABLE) {
         ::signal(SIGPIPE, SIG_IGN);  // a killed game must not take the test with it
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
@@ -92,7 +93,7 @@ public:
                     ::_exit(126);
             }
             const std::string dir = data_dir.string();
-            ::execl(ALIBI_EXECUTABLE, ALIBI_EXECUTABLE, "--headless", "--automation", "--data-dir",
+            ::execl(executable.c_str(), executable.c_str(), "--headless", "--automation", "--data-dir",
                     dir.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -424,7 +425,16 @@ struct Session {
 Session play_a_little(const fs::path& data, const fs::path& log, bool unprivileged = false) {
     fs::remove(log);
     Session s;
-    GameProcess game(data, log, unprivileged);
+    // The build may sit where another user cannot reach it (under /root, say): the unprivileged
+    // game runs from a copy in the test's own folder.
+    fs::path executable = ALIBI_EXECUTABLE;
+    if (unprivileged) {
+        executable = log.parent_path() / "alibi";
+        fs::copy_file(ALIBI_EXECUTABLE, executable, fs::copy_options::overwrite_existing);
+        fs::permissions(executable, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    }
+    GameProcess game(data, log, unprivileged, executable);
     if (!game.started()) return s;
     game.call({{"cmd", "wait"}, {"seconds", 3.0}});
     Json tapped = game.call({{"cmd", "tap"}, {"target", "storyTellingPNL"}});
