@@ -119,8 +119,15 @@ ObjectLookup find_object(const engine::World& world, std::string_view path_or_na
         std::vector<GameObject*> children;
         for (size_t c = 0; c < current->child_count(); ++c) children.push_back(current->child(c));
         GameObject* next = child_by(children, parts[i]);
-        if (!next)
-            return {nullptr, "\"" + current->path() + "\" has no child \"" + std::string(parts[i]) + "\""};
+        if (!next) {
+            // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "\"" + string.
+            std::string why = "\"";
+            why += current->path();
+            why += "\" has no child \"";
+            why += parts[i];
+            why += "\"";
+            return {nullptr, why};
+        }
         current = next;
     }
     return {current, ""};

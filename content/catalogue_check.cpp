@@ -86,7 +86,9 @@ std::string step(std::string_view key) {
     return out;
 }
 std::string step(size_t index) {
-    return "/" + std::to_string(index);
+    std::string out = "/";  // appended: g++ 12 warns falsely (-Wrestrict) on "/" + string
+    out += std::to_string(index);
+    return out;
 }
 
 std::string count_of(size_t n, const char* one, const char* many) {

@@ -61,7 +61,11 @@ MoveResult move_aside(const fs::path& file, const std::string& label, bool move_
     const std::string stamp = timestamp();
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         fs::path target = with_suffix(file, ("." + label + "-" + stamp).c_str());
-        if (attempt > 1) target += "-" + std::to_string(attempt);
+        if (attempt > 1) {
+            // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "-" + string here.
+            target += "-";
+            target += std::to_string(attempt);
+        }
         if (!name_is_free(target)) continue;
         std::error_code ec;
         if (move_main) {
