@@ -12,7 +12,8 @@
 // A Routine does nothing until a component starts it; starting runs it at once
 // up to its first wait. A wait of s seconds ends on the first frame whose
 // clock is at least the start time plus s; a wait never ends within the frame
-// step that began it. The routine is owned by the component it was started on
+// that began it, so a routine started during a frame's start or update step
+// first resumes in the next frame, as one started after it does. The routine is owned by the component it was started on
 // and is abandoned (never resumed, its frame destroyed) when that component's
 // object stops being active in hierarchy or is destroyed. A routine that
 // abandons its own host finishes the step it is in and is then dropped.

@@ -104,10 +104,11 @@ void RoutineScheduler::resume(uint32_t index) {
 void RoutineScheduler::schedule_after_step(uint32_t index) {
     Slot& s = slots_[index];
     const WaitRequest& req = s.routine.promise().request;
-    if (req.kind == WaitRequest::Kind::Seconds)
+    // A wait that would already be due now is a wait for the next frame.
+    if (req.kind == WaitRequest::Kind::Seconds && req.seconds > kTimeTolerance)
         timers_.push({*clock_ + req.seconds, s.order, index, s.generation});
     else
-        next_frame_.push_back({*clock_, s.order, index, s.generation});
+        next_frame_.push_back({*clock_, s.order, index, s.generation, *frame_});
 }
 
 void RoutineScheduler::cancel(TaskId task) {
@@ -139,7 +140,12 @@ bool RoutineScheduler::is_pending(TaskId task) const {
 void RoutineScheduler::run_due() {
     const double now = *clock_;
     batch_.clear();
-    batch_.swap(next_frame_);
+    // The list is in queueing order: what this frame queued is its tail.
+    const uint64_t this_frame = *frame_;
+    auto queued_earlier = std::partition_point(next_frame_.begin(), next_frame_.end(),
+                                               [&](const Due& d) { return d.queued_in_frame < this_frame; });
+    batch_.assign(next_frame_.begin(), queued_earlier);
+    next_frame_.erase(next_frame_.begin(), queued_earlier);
     while (!timers_.empty() && timers_.top().time <= now + kTimeTolerance) {
         batch_.push_back(timers_.top());
         timers_.pop();

@@ -20,7 +20,9 @@ public:
     // that differ from the due time only by rounding still resume on the frame.
     static constexpr double kTimeTolerance = 1e-6;
 
-    explicit RoutineScheduler(const double* clock) : clock_(clock) {}
+    // `frame` is the number of the frame running (or the last one run): work
+    // queued during frame n is first due in frame n + 1.
+    RoutineScheduler(const double* clock, const uint64_t* frame) : clock_(clock), frame_(frame) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -36,8 +38,10 @@ public:
     void drop_all(Component& host);
 
     // The frame's routine step: resumes every routine and runs every call that
-    // is due at `now`, in the order they were started. Work that becomes due
-    // while this runs waits for the next frame.
+    // is due at `now`, in the order they were started. A routine that waits
+    // for the next frame, or for no time at all, resumes in the first routine
+    // step of a later frame than the one it suspended in, so one started
+    // during this frame's start or update step does not resume until the next.
     void run_due();
 
     bool is_pending(TaskId task) const;
@@ -59,6 +63,7 @@ private:
         uint64_t order;
         uint32_t slot;
         uint32_t generation;
+        uint64_t queued_in_frame = 0;  // read for the next-frame list only
         bool operator>(const Due& o) const { return time != o.time ? time > o.time : order > o.order; }
     };
 
@@ -72,6 +77,7 @@ private:
     void unlink_from_host(uint32_t slot);
 
     const double* clock_;
+    const uint64_t* frame_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     std::priority_queue<Due, std::vector<Due>, std::greater<Due>> timers_;

@@ -215,7 +215,7 @@ private:
     uint64_t frame_ = 0;
     bool in_frame_ = false;
     Random random_;
-    RoutineScheduler scheduler_{&time_};
+    RoutineScheduler scheduler_{&time_, &frame_};
     Input input_;
     DeviceSettings device_;
 

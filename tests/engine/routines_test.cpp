@@ -185,3 +185,43 @@ TEST(Routines, WaitOfZeroEndsNextFrameNotInTheSameStep) {
     world.step_frames(3);
     EXPECT_EQ(passes, 4);
 }
+
+// A routine started while a frame runs (its start step, its updates, or after
+// its routine step) first resumes in the next frame, whatever it waits for.
+TEST(Routines, StartedDuringAFrameFirstResumesInTheNextFrame) {
+    enum class From { Start, Update, LateUpdate };
+    struct Starter : engine::Component {
+        From from = From::Update;
+        bool zero_wait = false;
+        bool started = false;
+        std::vector<uint64_t> frames;
+        Routine Mark() {
+            frames.push_back(world().frame_count());
+            if (zero_wait)
+                co_await Wait(0);
+            else
+                co_await NextFrame();
+            frames.push_back(world().frame_count());
+        }
+        void begin(From when) {
+            if (from == when && !started) {
+                started = true;
+                start_routine(Mark());
+            }
+        }
+        void start() override { begin(From::Start); }
+        void update() override { begin(From::Update); }
+        void late_update() override { begin(From::LateUpdate); }
+    };
+    for (From from : {From::Start, From::Update, From::LateUpdate}) {
+        for (bool zero_wait : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "from " << static_cast<int>(from) << " zero wait " << zero_wait);
+            World world;
+            auto* s = world.create("s")->add<Starter>();
+            s->from = from;
+            s->zero_wait = zero_wait;
+            world.step_frames(3);
+            EXPECT_EQ(s->frames, (std::vector<uint64_t>{1, 2}));
+        }
+    }
+}

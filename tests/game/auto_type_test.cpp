@@ -44,6 +44,23 @@ TEST_F(AutoTypeTest, TypesOneCharacterEveryTwoFramesThenEnds) {
     EXPECT_EQ(routines(), 0u);
 }
 
+TEST_F(AutoTypeTest, ShownDuringAFrameTheFirstLetterAlsoGetsTwoFrames) {
+    // The game shows its story line from inside a frame (a start step, a tap, a routine).
+    struct Shower : engine::Component {
+        engine::GameObject* line = nullptr;
+        void update() override {
+            if (!line->active_self()) line->set_active(true);
+        }
+    };
+    label->set_text("Hey");
+    world.create("shower")->add<Shower>()->line = line;
+    const char* expected[] = {"H", "H", "He", "He", "Hey"};
+    for (const char* text : expected) {
+        world.step();
+        EXPECT_EQ(label->text(), text) << "frame " << world.frame_count();
+    }
+}
+
 TEST_F(AutoTypeTest, RoutineEndsExactlyAfterTheLastLettersFrames) {
     show("Hi");
     world.step_frames(3);
