@@ -55,17 +55,19 @@ void SpeechNotices::notify_error(const std::string& id) { deliver(&SpeechListene
 // --- RecordingSpeech ---
 
 void RecordingSpeech::initialise() {
-    bool reply = false;
-    {
-        std::lock_guard lock(mutex_);
-        reply = initialise_calls_++ == 0 && auto_reply_ != AutoReply::None;
-    }
-    if (reply) deliver_init(kSpeechSuccess);
+    std::lock_guard lock(mutex_);
+    ++initialise_calls_;
 }
 
 void RecordingSpeech::start_engine(std::string engine_name) {
-    std::lock_guard lock(mutex_);
-    engines_.push_back(std::move(engine_name));
+    bool reply = false;
+    {
+        std::lock_guard lock(mutex_);
+        engines_.push_back(std::move(engine_name));
+        reply = auto_reply_ != AutoReply::None;
+    }
+    // As a real engine: ready once an engine is started, so whoever listens by then hears it.
+    if (reply) deliver_init(kSpeechSuccess);
 }
 
 void RecordingSpeech::set_locale(int locale) {

@@ -96,8 +96,9 @@ class RecordingSpeech : public SpeechService {
 public:
     // What speak() answers by itself. None: nothing (the test delivers). Done: on_start then
     // on_done for that id, on the calling thread, before speak() returns. Error: on_start then
-    // on_error likewise. In Done and Error, the first initialise() also delivers
-    // on_init(kSpeechSuccess) before it returns, and set_locale() delivers on_locale_changed(locale).
+    // on_error likewise. In Done and Error, every start_engine() also delivers
+    // on_init(kSpeechSuccess) before it returns (initialise() reports nothing, as with a real
+    // engine), and set_locale() delivers on_locale_changed(locale).
     enum class AutoReply { None, Done, Error };
 
     struct Utterance {

@@ -10,6 +10,7 @@
 #include "app/autoplay.hpp"
 #include "app/automation.hpp"
 #include "content/game_scene/game_scene.hpp"
+#include "engine/services/debug_log.hpp"
 #include "engine/services/speech.hpp"
 #include "engine/world.hpp"
 
@@ -192,4 +193,21 @@ TEST(Autoplay, PlaysTheFirstLevelToTheInterrogationRoom) {
     EXPECT_NE(out.str().find("Tap To Start"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Dornavel ?"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Clues Collected Successfully"), std::string::npos) << out.str();
+}
+
+// Headless, the fake speech engine reports its start as the window's engine does: after the
+// speech manager listens, so the game takes the same voice set-up path.
+TEST(HeadlessSpeech, TheSpeechManagerHearsTheEngineStart) {
+    engine::RecordingSpeech speech;
+    speech.set_auto_reply(engine::RecordingSpeech::AutoReply::Done);
+    engine::Services services;
+    services.speech = &speech;
+    engine::World world(services);
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    world.step_seconds(1.0);
+    const std::vector<std::string> lines = world.log().all();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[TextToSpeechDemo]: OnInit status: 1"), 1)
+        << testing::PrintToString(lines);
+    EXPECT_TRUE(speech.is_initialised());
 }

@@ -127,8 +127,10 @@ TEST_P(SpeechAutoReply, NoticesArriveBeforeTheCallReturns) {
     NoticeLog log;
     speech.subscribe(log.listener());
     speech.set_auto_reply(GetParam().mode);
-    speech.initialise();
-    speech.initialise();  // only the first initialise replies
+    speech.initialise();  // a real engine reports ready only once it is started
+    EXPECT_EQ(log.get(), std::vector<std::string>{});
+    EXPECT_FALSE(speech.is_initialised());
+    speech.start_engine("any");
     speech.set_locale(kLocaleUsEnglish);
     speech.speak("Hello", "u7");
     EXPECT_EQ(log.get(), GetParam().expected);
