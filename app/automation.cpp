@@ -23,6 +23,13 @@ namespace {
 
 Json error_reply(std::string message) { return Json{{"ok", false}, {"error", std::move(message)}}; }
 
+// A write that did not reach the disk is still played from memory; the caller hears it was not saved.
+Json saved_reply(const engine::PrefsStore& prefs) {
+    const std::string reason = prefs.unsaved_reason();
+    if (reason.empty()) return Json{{"ok", true}};
+    return error_reply("the value is kept for this session but was not saved: " + reason);
+}
+
 // A request field read with its expected type; `error` names what is wrong.
 struct Args {
     const Json& request;
@@ -352,13 +359,13 @@ Json AutomationSession::handle(const Json& request) {
         } else {
             return error_reply("\"type\" must be \"int\", \"float\" or \"string\"");
         }
-        return Json{{"ok", true}};
+        return saved_reply(world_.prefs());
     }
     if (cmd == "delete_pref") {
         auto key = args.string("key");
         if (!key) return error_reply(args.error);
         world_.prefs().delete_key(*key);
-        return Json{{"ok", true}};
+        return saved_reply(world_.prefs());
     }
     if (cmd == "log") {
         Json lines = Json::array();

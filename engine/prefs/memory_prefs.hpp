@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/prefs/prefs_store.hpp"
@@ -40,8 +41,13 @@ public:
     void set(std::string_view key, PrefValue value);
     bool empty() const { return values_.empty(); }
 
+    // A session that cannot save keeps its values here and says why.
+    void set_unsaved_reason(std::string reason) { unsaved_reason_ = std::move(reason); }
+    std::string unsaved_reason() const override { return unsaved_reason_; }
+
 private:
     std::map<std::string, PrefValue, std::less<>> values_;
+    std::string unsaved_reason_;
 };
 
 }  // namespace engine

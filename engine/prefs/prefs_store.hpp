@@ -48,6 +48,10 @@ public:
 
     // Every key with its value, sorted by key.
     virtual std::vector<PrefEntry> entries() const = 0;
+
+    // Why the values written are not (all) on disk, in plain words; empty while
+    // everything written is saved, and for stores kept in memory on purpose.
+    virtual std::string unsaved_reason() const { return {}; }
 };
 
 // Groups the writes of one scope (see PrefsStore::begin_group).

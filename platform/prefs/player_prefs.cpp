@@ -21,11 +21,14 @@ using Problem = SqlitePrefs::Problem;
 
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// `after`: more for the notice, beyond the reason the store gives.
 OpenedPrefs memory_only(OpenedPrefs out, const std::string& reason,
-                        const std::vector<engine::PrefEntry>& entries = {}) {
-    out.store = std::make_unique<engine::MemoryPrefs>(entries);
+                        const std::vector<engine::PrefEntry>& entries = {}, const std::string& after = "") {
+    auto store = std::make_unique<engine::MemoryPrefs>(entries);
+    store->set_unsaved_reason(reason);
+    out.store = std::move(store);
     out.persistent = false;
-    out.notices.push_back("Progress will not be saved this session: " + reason + ".");
+    out.notices.push_back("Progress will not be saved this session: " + reason + after + ".");
     return out;
 }
 
@@ -172,6 +175,9 @@ OpenedPrefs open_unguarded(const fs::path& data_dir) {
             return memory_only(std::move(out), "the preferences file " + quoted(file) +
                                                    " was saved by a newer version of Alibi, and this version "
                                                    "leaves it unchanged");
+        case Problem::NoAccess:
+            return memory_only(std::move(out), "the preferences file " + quoted(file) + " cannot be read, because " +
+                                                   opened.detail + "; it was left in place");
         case Problem::InUse:
             return memory_only(std::move(out), "the preferences file " + quoted(file) +
                                                    " is in use by another copy of Alibi that is running");
@@ -186,7 +192,34 @@ OpenedPrefs open_unguarded(const fs::path& data_dir) {
                                            opened.detail + "); it was left as it is");
 }
 
+OpenedPrefs read_unguarded(const fs::path& data_dir, const std::string& why) {
+    const fs::path file = data_dir / kPrefsFileName;
+    SqlitePrefs::OpenResult read = SqlitePrefs::read_only(file, why);
+    switch (read.problem) {
+        case Problem::ReadOnly:
+            return memory_only(OpenedPrefs{}, why, read.read_only_entries,
+                               ". The saved settings and progress were loaded and can be used");
+        case Problem::Missing: return memory_only(OpenedPrefs{}, why);
+        case Problem::NoAccess:
+            return memory_only(OpenedPrefs{}, why + ", and the preferences file " + quoted(file) +
+                                                  " cannot be read either, because " + read.detail);
+        default: break;
+    }
+    return memory_only(OpenedPrefs{}, why + ", and the preferences file " + quoted(file) + " could not be read (" +
+                                          read.detail + "); it was left as it is");
+}
+
 }  // namespace
+
+OpenedPrefs read_player_prefs(const fs::path& data_dir, const std::string& why_not_saved) {
+    try {
+        return read_unguarded(data_dir, why_not_saved);
+    } catch (const std::exception& error) {
+        return memory_only(OpenedPrefs{}, why_not_saved + " (" + error.what() + ")");
+    } catch (...) {
+        return memory_only(OpenedPrefs{}, why_not_saved);
+    }
+}
 
 OpenedPrefs open_player_prefs(const fs::path& data_dir) {
     try {

@@ -30,4 +30,9 @@ struct OpenedPrefs {
 // MemoryPrefs and one notice says so. Never throws.
 OpenedPrefs open_player_prefs(const std::filesystem::path& data_dir);
 
+// For a data folder nothing may be written to (`why_not_saved` says why): the
+// saved values are read, if they can be, into a MemoryPrefs, and one notice
+// says that nothing will be saved. Changes nothing on disk. Never throws.
+OpenedPrefs read_player_prefs(const std::filesystem::path& data_dir, const std::string& why_not_saved);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/prefs/sqlite_prefs.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -191,6 +192,25 @@ std::string describe_key(std::string_view key) {
     return out;
 }
 
+// prefs.sqlite3.new-<pid> and its side files, for processes no longer running.
+void remove_stale_scratch_files(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".new-";
+    std::error_code ec;
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0) continue;
+        const std::string pid_text = rest.substr(0, digits);
+        const long pid = pid_text.size() < 10 ? std::atol(pid_text.c_str()) : 0;
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 }  // namespace
 
 void SqlitePrefs::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -202,7 +222,7 @@ SqlitePrefs::SqlitePrefs(Key, fs::path file, engine::MemoryPrefs cache)
 
 SqlitePrefs::~SqlitePrefs() = default;
 
-SqlitePrefs::OpenResult SqlitePrefs::open(const fs::path& file) {
+std::optional<SqlitePrefs::OpenResult> SqlitePrefs::check_file(const fs::path& file) {
     std::error_code ec;
     fs::file_status link = fs::symlink_status(file, ec);
     if (link.type() == fs::file_type::not_found) return failure(Problem::Missing, "there is no file");
@@ -214,7 +234,21 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const fs::path& file) {
     if (ec) return failure(Problem::Failed, "it could not be looked at (" + ec.message() + ")");
     if (target.type() == fs::file_type::directory) return failure(Problem::Unreadable, "it is a folder, not a file");
     if (target.type() != fs::file_type::regular) return failure(Problem::Unreadable, "it is not a regular file");
+    // A file this user may not read says nothing about what is in it.
+    if (::access(file.c_str(), R_OK) != 0 && errno == EACCES) {
+        return failure(Problem::NoAccess, "this user may not read it (" + errno_text(EACCES) + ")");
+    }
     if (std::optional<std::string> problem = header_problem(file)) return failure(Problem::Unreadable, *problem);
+    return std::nullopt;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::read_only(const fs::path& file, std::string why) {
+    if (std::optional<OpenResult> problem = check_file(file)) return std::move(*problem);
+    return open_copy_read_only(file, std::move(why));
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::open(const fs::path& file) {
+    if (std::optional<OpenResult> problem = check_file(file)) return std::move(*problem);
 
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (::access(folder.c_str(), W_OK) != 0) {
@@ -276,6 +310,17 @@ SqlitePrefs::OpenResult SqlitePrefs::open_and_check(const fs::path& file) {
     }
     if (version != kSchemaVersion || table_sql != kTableSql) {
         return failure(Problem::Unreadable, "it does not hold the table this game keeps its preferences in");
+    }
+    // Anything beside the table (a trigger could rewrite a value as it is saved) is not ours.
+    std::string stranger;
+    if ((rc = query_text(raw,
+                         "SELECT type || ' \"' || name || '\"' FROM sqlite_schema "
+                         "WHERE NOT (type = 'table' AND name = 'prefs') LIMIT 1",
+                         stranger)) != SQLITE_OK) {
+        return sqlite_failure(raw, rc);
+    }
+    if (!stranger.empty()) {
+        return failure(Problem::Unreadable, "it holds something this game did not make: the " + stranger);
     }
 
     engine::MemoryPrefs cache;
@@ -378,13 +423,13 @@ SqlitePrefs::OpenResult SqlitePrefs::create(const fs::path& file) {
 
     // The store is built under a scratch name and renamed into place once
     // complete, so a kill part-way never leaves a half-made store behind that
-    // the next start would take for a damaged one. Scratch files only ever hold
-    // an empty store, so leftovers from an interrupted start can go.
-    fs::path scratch = with_suffix(file, ".new");
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::error_code ignored;
-        fs::remove(with_suffix(scratch, suffix), ignored);
-    }
+    // the next start would take for a damaged one. The name is this process's
+    // own, so two copies starting at once never build in the same file.
+    // Scratch files only ever hold an empty store, so leftovers of processes
+    // that are gone can go.
+    remove_stale_scratch_files(file);
+    const std::string own_suffix = ".new-" + std::to_string(::getpid());
+    fs::path scratch = with_suffix(file, own_suffix.c_str());
     {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(scratch.c_str(), &raw,
@@ -403,6 +448,10 @@ SqlitePrefs::OpenResult SqlitePrefs::create(const fs::path& file) {
     }
     std::error_code ec;
     if (!prefs_files::rename_no_replace(scratch, file, ec)) {
+        std::error_code ignored;
+        fs::remove(scratch, ignored);
+        // Another copy put its new store in place first: that one is opened (or found in use).
+        if (ec == std::errc::file_exists) return open(file);
         return failure(Problem::Failed, "the new file could not be put in place (" + ec.message() + ")");
     }
     prefs_files::sync_folder(file.parent_path());
@@ -418,80 +467,94 @@ void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
 }
 
 void SqlitePrefs::put(std::string_view key, PrefValue value) {
-    if (group_abandoned_) return;
-    // Writing what is already there would cost a disk sync for nothing.
-    if (const PrefValue* old = cache_.find(key); old && engine::pref_values_identical(*old, value)) return;
-    sqlite3_stmt* statement = upsert_.get();
-    bind_text(statement, 1, key);
-    sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
-    bind_value(statement, 3, value);
-    if (!run(statement, "the preference " + describe_key(key))) return;
+    // Writing what is already saved would cost a disk sync for nothing.
+    const PrefValue* old = cache_.find(key);
+    if (old && engine::pref_values_identical(*old, value) && !unsaved_keys_.contains(key)) return;
     cache_.set(key, std::move(value));
+    unsaved_keys_.emplace(key);
+    save_unsaved();
 }
 
 void SqlitePrefs::delete_key(std::string_view key) {
-    if (group_abandoned_ || !cache_.has_key(key)) return;
-    bind_text(delete_one_.get(), 1, key);
-    if (run(delete_one_.get(), "the removal of the preference " + describe_key(key))) cache_.delete_key(key);
+    if (!cache_.has_key(key) && !unsaved_keys_.contains(key)) return;
+    cache_.delete_key(key);
+    unsaved_keys_.emplace(key);
+    save_unsaved();
 }
 
 void SqlitePrefs::delete_all() {
-    if (group_abandoned_ || cache_.empty()) return;
-    if (run(delete_every_.get(), "the removal of every preference")) cache_.delete_all();
+    if (cache_.empty() && unsaved_keys_.empty() && !unsaved_delete_all_) return;
+    cache_.delete_all();
+    unsaved_keys_.clear();
+    unsaved_delete_all_ = true;
+    save_unsaved();
 }
 
 void SqlitePrefs::flush() {
-    // Every write is already on disk; this only moves the log into the main
-    // file, which keeps the log small. Inside a group there is nothing to move yet.
+    // One more try for what could not be saved; then the log is moved into the
+    // main file, which keeps the log small. Inside a group there is nothing to move yet.
     if (group_depth_ > 0) return;
-    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    save_unsaved();
+    if (unsaved_reason_.empty()) {
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
-bool SqlitePrefs::run(sqlite3_stmt* statement, std::string_view what) {
-    int rc = sqlite3_step(statement);
-    std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
+bool SqlitePrefs::step(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc == SQLITE_DONE) return true;
-    // A failed statement is rolled back whole, so file and cache still agree;
-    // inside a group the writes before it go as well.
-    if (group_depth_ > 0) {
-        abandon_group(std::string(what) + " (" + message + ")");
-        return false;
+    return rc == SQLITE_DONE;
+}
+
+void SqlitePrefs::save_unsaved() {
+    if (group_depth_ > 0 || (unsaved_keys_.empty() && !unsaved_delete_all_)) return;
+    sqlite3* db = db_.get();
+    bool ok = exec(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (ok && unsaved_delete_all_) ok = step(delete_every_.get());
+    for (auto key = unsaved_keys_.begin(); ok && key != unsaved_keys_.end(); ++key) {
+        if (const PrefValue* value = cache_.find(*key)) {
+            bind_text(upsert_.get(), 1, *key);
+            sqlite3_bind_int(upsert_.get(), 2, static_cast<int>(value->index()));
+            bind_value(upsert_.get(), 3, *value);
+            ok = step(upsert_.get());
+        } else {
+            bind_text(delete_one_.get(), 1, *key);
+            ok = step(delete_one_.get());
+        }
     }
-    report("Could not save " + std::string(what) + " (" + message + ").");
-    return false;
+    if (ok) ok = exec(db, "COMMIT") == SQLITE_OK;
+    if (!ok) {
+        // The code and words of the statement that failed, before the rollback replaces them.
+        const int rc = sqlite3_extended_errcode(db);
+        const std::string message = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        report_failure(rc, message);
+        return;
+    }
+    unsaved_keys_.clear();
+    unsaved_delete_all_ = false;
+    if (unsaved_reason_.empty()) return;
+    unsaved_reason_.clear();
+    failures_told_.clear();
+    if (listener_.saved_again) listener_.saved_again();
 }
 
-void SqlitePrefs::report(std::string message) {
-    last_error_ = std::move(message);
-    if (on_error_) on_error_(last_error_);
+void SqlitePrefs::report_failure(int rc, const std::string& message) {
+    const bool full = (rc & 0xff) == SQLITE_FULL;
+    unsaved_reason_ = full ? "the disk is full" : message;
+    if (!failures_told_.insert(rc & 0xff).second) return;
+    if (listener_.failed) {
+        listener_.failed("Could not save the preferences in " + quoted(file_) + " (" + unsaved_reason_ +
+                         "); the game goes on and tries again with the next change.");
+    }
 }
 
-void SqlitePrefs::begin_group() {
-    if (group_depth_++ > 0) return;
-    group_abandoned_ = false;
-    group_start_ = cache_;
-    if (exec(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK)
-        abandon_group("a group of changes (" + std::string(sqlite3_errmsg(db_.get())) + ")");
-}
+void SqlitePrefs::begin_group() { ++group_depth_; }
 
 void SqlitePrefs::end_group() {
     if (group_depth_ == 0 || --group_depth_ > 0) return;
-    if (group_abandoned_) {
-        group_abandoned_ = false;
-        return;
-    }
-    if (exec(db_.get(), "COMMIT") != SQLITE_OK)
-        abandon_group("a group of changes (" + std::string(sqlite3_errmsg(db_.get())) + ")");
-    group_abandoned_ = false;
-}
-
-void SqlitePrefs::abandon_group(const std::string& why) {
-    if (!sqlite3_get_autocommit(db_.get())) exec(db_.get(), "ROLLBACK");
-    cache_ = group_start_;
-    group_abandoned_ = group_depth_ > 0;
-    report("Could not save " + why + "; the changes made with it were not kept either.");
+    save_unsaved();
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // Helpers shared by the preferences tests.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <bit>
 #include <cstdio>
@@ -47,6 +49,29 @@ public:
 
 private:
     fs::path path_;
+};
+
+// A full disk for this process: no file may grow past `bytes` while this lives
+// (writes past it fail with EFBIG, as on a disk with no room left).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limited) != 0) ADD_FAILURE() << "could not limit file sizes";
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t old_handler_ = SIG_DFL;
 };
 
 inline std::string read_bytes(const fs::path& file) {
