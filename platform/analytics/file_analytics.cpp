@@ -1,6 +1,7 @@
 #include "platform/analytics/file_analytics.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,22 +64,40 @@ void FileAnalytics::log_app_activation() {
 }
 
 void FileAnalytics::write_line(const std::string& line) {
+    if (file_.empty()) return;
     if (fd_ < 0) {
+        struct stat info {};
+        if (::stat(file_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            fail("the analytics file " + file_.string() + " is not a regular file");
+            return;
+        }
         // Non-blocking open: a pipe with no reader fails at once instead of waiting.
-        fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+        fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
         if (fd_ < 0) {
             fail("cannot open the analytics file " + file_.string() + ": " + std::strerror(errno));
             return;
         }
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            fail("the analytics file " + file_.string() + " is not a regular file");
+            return;
+        }
     }
     const std::string text = line + "\n";
+    // Where the line starts: a line the disk takes only part of is cut off again,
+    // so the next one never runs on from half an event.
+    const off_t start = ::lseek(fd_, 0, SEEK_END);
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            fail("cannot write to the analytics file " + file_.string() + ": " +
-                 (n < 0 ? std::strerror(errno) : "nothing was written"));
+            const std::string why = n < 0 ? std::strerror(errno) : "nothing was written";
+            if (written > 0 && start >= 0) {
+                [[maybe_unused]] const int cut = ::ftruncate(fd_, start);
+            }
+            fail("cannot write to the analytics file " + file_.string() + ": " + why);
             // Reopen on the next event, in case the folder or disk comes back.
             ::close(fd_);
             fd_ = -1;

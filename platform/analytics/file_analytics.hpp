@@ -1,6 +1,8 @@
 #pragma once
 // Analytics written to a local file: one JSON line per event, appended to the
-// file (analytics.jsonl in the player's data folder). There is no back end to
+// file (analytics.jsonl in the player's data folder). Each line is written whole
+// or not at all, and only into a regular file; an empty path writes nothing (a
+// data folder that is not to be written). There is no back end to
 // wait for, so the social SDK is up at once and the tracking question is answered
 // at once with "not determined" (nobody was asked). A failed write is reported
 // once, through the callback and notice(), and never throws or blocks; later

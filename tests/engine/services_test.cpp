@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -438,15 +440,30 @@ TEST_F(DebugLogFileTest, UnopenableFileIsReportedAndMemoryLogGoesOn) {
     EXPECT_THAT(log.all(), ElementsAre("still kept"));
 }
 
-TEST(DebugLogTest, WriteFailureIsReportedOnceAndMemoryLogGoesOn) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail writes";
+TEST_F(DebugLogFileTest, WriteFailureIsReportedOnceAndMemoryLogGoesOn) {
+    const auto path = dir / "log.txt";
     DebugLog log;
-    ASSERT_TRUE(log.open_file("/dev/full"));
-    EXPECT_FALSE(log.write("lost on disk"));
-    EXPECT_THAT(log.file_error(), ::testing::HasSubstr("/dev/full"));
+    std::vector<std::string> told;
+    log.set_file_failure_handler([&](const std::string& line) { told.push_back(line); });
+    ASSERT_TRUE(log.open_file(path));
+    {
+        // No room on the disk: the file may not grow.
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        EXPECT_FALSE(log.write("lost on disk"));
+        EXPECT_TRUE(log.write("also lost"));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, old_handler);
+    }
+    EXPECT_THAT(log.file_error(), ::testing::HasSubstr(path.string()));
+    EXPECT_THAT(told, ElementsAre(log.file_error()));
     EXPECT_FALSE(log.file_open());
     EXPECT_TRUE(log.write("after"));
-    EXPECT_THAT(log.all(), ElementsAre("lost on disk", "after"));
+    EXPECT_THAT(log.all(), ElementsAre("lost on disk", "also lost", "after"));
 }
 
 TEST(DebugLogThreaded, ConcurrentWritersKeepEveryLineWhole) {

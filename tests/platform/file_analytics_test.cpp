@@ -125,4 +125,32 @@ TEST(FileAnalytics, WritingResumesWhenThePlaceComesBack) {
     EXPECT_EQ(lines[0]["level"], "Level1");
 }
 
+TEST(FileAnalytics, ALineTheDiskTakesOnlyPartOfIsNotLeftToGlueTheNextOneOn) {
+    prefs_test::ScratchDir dir;
+    const fs::path file = dir.path() / "analytics.jsonl";
+    std::vector<std::string> reports;
+    FileAnalytics sink(file, [] { return 1.5; }, [&](const std::string& notice) { reports.push_back(notice); });
+    sink.initialise_analytics();
+    sink.log_app_activation();
+    {
+        // Room for a few more bytes only: the next event is cut part-way.
+        prefs_test::FileSizeLimit full(fs::file_size(file) + 20);
+        sink.progression_event(engine::ProgressionStatus::Start, "Level3", "", -1);
+        sink.progression_event(engine::ProgressionStatus::Start, "Level4", "", -1);
+    }
+    sink.progression_event(engine::ProgressionStatus::Complete, "Level5", "", 10);
+
+    std::ifstream in(file);
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(in, line);) {
+        auto parsed = engine::parse_json(line);
+        ASSERT_TRUE(parsed && parsed.value->is_object()) << "not one JSON object: " << line;
+        kinds.push_back((*parsed.value)["kind"].get<std::string>() + " " +
+                        (*parsed.value).value("level", std::string()));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"analytics_init ", "app_activation ", "progression Level5"}));
+    EXPECT_EQ(sink.lost_lines(), 2);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
 }  // namespace
