@@ -19,20 +19,21 @@
 #include "content/catalogue_check.hpp"
 #include "engine/json.hpp"
 #include "engine/world.hpp"
+#include "platform/data_dir.hpp"
 
 namespace app {
 
 namespace {
 
-int run_headless_automation(const Options& options) {
-    GameHost game(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr});
+int run_headless_automation(const Options& options, const platform::DataFolder& folder) {
+    GameHost game(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr}, folder);
     AutomationSession session(game.world());
     session.run(std::cin, std::cout);
     return 0;
 }
 
-int run_headless_autoplay(const Options& options) {
-    GameHost game(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr});
+int run_headless_autoplay(const Options& options, const platform::DataFolder& folder) {
+    GameHost game(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr}, folder);
     AutoplayResult result = run_autoplay(game.world(), options.levels, std::cout, options.quiet);
     return result.stuck ? 1 : 0;
 }
@@ -96,14 +97,26 @@ int run_cli(int argc, char** argv) {
         return 2;
     }
     const Options& o = parsed.options;
+    if (o.mode == Mode::Help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (o.mode == Mode::ValidateContent) return validate_content(o.content_file, std::cout, std::cerr);
+    // Held until the game ends: one running copy owns a data folder at a time.
+    const platform::DataFolder folder = platform::DataFolder::claim(platform::player_data_dir(o.data_dir));
+    if (folder.state() == platform::DataFolder::State::InUse) {
+        say("cannot start: " + folder.reason() + ". Close that copy first, or give this one another folder with "
+            "--data-dir.");
+        return 1;
+    }
     switch (o.mode) {
-        case Mode::Help: std::fputs(usage_text().c_str(), stdout); return 0;
         case Mode::Automation:
-            if (!o.headless) return run_window_automation(o);
-            return run_headless_automation(o);
-        case Mode::Autoplay: return run_headless_autoplay(o);
-        case Mode::ValidateContent: return validate_content(o.content_file, std::cout, std::cerr);
-        case Mode::Window: return run_window_game(o);
+            if (!o.headless) return run_window_automation(o, folder);
+            return run_headless_automation(o, folder);
+        case Mode::Autoplay: return run_headless_autoplay(o, folder);
+        case Mode::Window: return run_window_game(o, folder);
+        case Mode::Help:
+        case Mode::ValidateContent: break;
     }
     return 2;
 }

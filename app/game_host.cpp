@@ -4,7 +4,7 @@
 
 #include "content/game_scene/game_scene.hpp"
 #include "engine/services/speech.hpp"
-#include "platform/data_dir.hpp"
+#include "platform/prefs/sqlite_prefs.hpp"
 #include "platform/speech/espeak_speech.hpp"
 
 namespace app {
@@ -22,17 +22,36 @@ std::unique_ptr<engine::SpeechService> make_speech(SpeechBackend backend, engine
     return fake;
 }
 
+platform::OpenedPrefs open_prefs(const platform::DataFolder& folder) {
+    if (folder.writable()) return platform::open_player_prefs(folder.path());
+    return platform::read_player_prefs(folder.path(), folder.reason());
+}
+
 }  // namespace
 
-GameHost::GameHost(const Options& options, const HostSettings& settings)
-    : data_dir_(platform::player_data_dir(options.data_dir)),
-      prefs_(platform::open_player_prefs(data_dir_)),
+GameHost::GameHost(const Options& options, const HostSettings& settings, const platform::DataFolder& folder)
+    : data_dir_(folder.path()),
+      prefs_(open_prefs(folder)),
       speech_(make_speech(settings.speech, mixer_)),
+      // Nothing goes into a folder that is not ours to write; the player has been told once.
       analytics_(
-          data_dir_ / "analytics.jsonl", [this] { return world_ ? world_->time() : 0.0; },
-          [this](const std::string& line) { notice(line); }) {
-    if (prefs_.persistent && !log_.open_file(data_dir_ / "alibi.log")) say(log_.file_error());
+          folder.writable() ? data_dir_ / "analytics.jsonl" : std::filesystem::path(),
+          [this] { return world_ ? world_->time() : 0.0; }, [this](const std::string& line) { notice(line); }) {
+    log_.set_file_failure_handler([](const std::string& line) { say(line); });
+    if (folder.writable() && !log_.open_file(data_dir_ / "alibi.log")) say(log_.file_error());
     for (const std::string& line : prefs_.notices) notice(line);
+    if (auto* store = dynamic_cast<platform::SqlitePrefs*>(prefs_.store.get())) {
+        store->set_save_listener({
+            [this](const std::string& line) {
+                notice(line);
+                show_save_problem();
+            },
+            [this] {
+                notice("Progress is being saved again.");
+                show_save_problem();
+            },
+        });
+    }
     engine::Services services;
     services.prefs = prefs_.store.get();
     services.log = &log_;
@@ -43,6 +62,8 @@ GameHost::GameHost(const Options& options, const HostSettings& settings)
     world_ = std::make_unique<engine::World>(services, settings.clock, options.seed);
     content::register_game_scene(*world_);
     world_->load_scene_now(content::kGameSceneName);
+    save_notice_.emplace(*world_);
+    show_save_problem();
 }
 
 GameHost::~GameHost() {
@@ -52,6 +73,10 @@ GameHost::~GameHost() {
 void GameHost::notice(const std::string& line) {
     say(line);
     log_.write(line);
+}
+
+void GameHost::show_save_problem() {
+    if (save_notice_) save_notice_->show(prefs_.store->unsaved_reason());
 }
 
 }  // namespace app

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/options.hpp"
+#include "app/save_notice.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/world.hpp"
 #include "platform/analytics/file_analytics.hpp"
+#include "platform/data_dir.hpp"
 #include "platform/prefs/player_prefs.hpp"
 
 namespace engine {
@@ -31,7 +34,8 @@ struct HostSettings {
 
 class GameHost {
 public:
-    GameHost(const Options& options, const HostSettings& settings);
+    // `folder` has been claimed for this run and outlives the host.
+    GameHost(const Options& options, const HostSettings& settings, const platform::DataFolder& folder);
     // Flushes the player's store.
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -44,6 +48,9 @@ public:
     void notice(const std::string& line);
 
 private:
+    // Shows, or hides, the on-screen notice for what the store says it could not save.
+    void show_save_problem();
+
     std::filesystem::path data_dir_;
     platform::OpenedPrefs prefs_;
     engine::DebugLog log_;
@@ -52,6 +59,7 @@ private:
     std::unique_ptr<engine::SpeechService> speech_;
     platform::FileAnalytics analytics_;
     std::unique_ptr<engine::World> world_;
+    std::optional<SaveNotice> save_notice_;
 };
 
 }  // namespace app

@@ -88,10 +88,10 @@ private:
 // share nothing and each takes a good part of the start-up.
 class HostBuilder {
 public:
-    HostBuilder(const Options& options, const HostSettings& settings)
-        : thread_([this, &options, settings] {
+    HostBuilder(const Options& options, const HostSettings& settings, const platform::DataFolder& folder)
+        : thread_([this, &options, settings, &folder] {
               try {
-                  host_ = std::make_unique<GameHost>(options, settings);
+                  host_ = std::make_unique<GameHost>(options, settings, folder);
               } catch (...) {
                   error_ = std::current_exception();
               }
@@ -190,7 +190,7 @@ private:
 
 }  // namespace
 
-int run_window_game(const Options& options) {
+int run_window_game(const Options& options, const platform::DataFolder& folder) {
     platform::GameWindow::prepare_process();
     Timeline timeline;
     timeline.mark("main");
@@ -198,7 +198,7 @@ int run_window_game(const Options& options) {
     platform::DesktopHaptics haptics;
     timeline.mark("haptics");
     const SpeechBackend speech = options.speech_given ? options.speech : SpeechBackend::Espeak;
-    HostBuilder builder(options, HostSettings{engine::ClockMode::Real, speech, &haptics});
+    HostBuilder builder(options, HostSettings{engine::ClockMode::Real, speech, &haptics}, folder);
     Screen screen;
     if (!screen.open(true, timeline)) return 1;
     const std::unique_ptr<GameHost> host = builder.take();
@@ -237,12 +237,12 @@ int run_window_game(const Options& options) {
     return 0;
 }
 
-int run_window_automation(const Options& options) {
+int run_window_automation(const Options& options, const platform::DataFolder& folder) {
     platform::GameWindow::prepare_process();
     Timeline timeline;
     timeline.mark("main");
     SdlLifetime sdl;
-    HostBuilder builder(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr});
+    HostBuilder builder(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr}, folder);
     Screen screen;
     if (!screen.open(false, timeline)) return 1;
     const std::unique_ptr<GameHost> host = builder.take();

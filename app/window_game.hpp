@@ -4,13 +4,18 @@
 
 #include "app/options.hpp"
 
+namespace platform {
+class DataFolder;
+}
+
 namespace app {
 
+// `folder`: claimed for the run (see GameHost).
 // Plays until the window is closed or Ctrl+Q; 0, or 1 when no window can be opened.
-int run_window_game(const Options& options);
+int run_window_game(const Options& options, const platform::DataFolder& folder);
 
 // The automation protocol on standard input, as headless, with the window showing each
 // state and `screenshot` saving it. Frames advance only by the protocol, 1/60 s each.
-int run_window_automation(const Options& options);
+int run_window_automation(const Options& options, const platform::DataFolder& folder);
 
 }  // namespace app

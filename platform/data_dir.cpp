@@ -1,9 +1,16 @@
 #include "platform/data_dir.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "platform/prefs/prefs_files.hpp"
 
 namespace platform {
 
@@ -18,6 +25,8 @@ std::string home_dir() {
     return ".";
 }
 
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
 }  // namespace
 
 std::filesystem::path player_data_dir(const std::optional<std::string>& override_dir) {
@@ -27,6 +36,85 @@ std::filesystem::path player_data_dir(const std::optional<std::string>& override
         return std::filesystem::path(xdg) / "alibi";
     }
     return std::filesystem::path(home_dir()) / ".local" / "share" / "alibi";
+}
+
+DataFolder::DataFolder(std::filesystem::path path, State state, std::string reason, int lock_fd, pid_t owner)
+    : path_(std::move(path)), state_(state), reason_(std::move(reason)), lock_fd_(lock_fd), owner_(owner) {}
+
+DataFolder::DataFolder(DataFolder&& other) noexcept
+    : path_(std::move(other.path_)),
+      state_(other.state_),
+      reason_(std::move(other.reason_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)),
+      owner_(other.owner_) {}
+
+DataFolder& DataFolder::operator=(DataFolder&& other) noexcept {
+    if (this != &other) {
+        if (lock_fd_ >= 0) ::close(lock_fd_);
+        path_ = std::move(other.path_);
+        state_ = other.state_;
+        reason_ = std::move(other.reason_);
+        lock_fd_ = std::exchange(other.lock_fd_, -1);
+        owner_ = other.owner_;
+    }
+    return *this;
+}
+
+DataFolder::~DataFolder() {
+    // Closing the file lets the lock go; the file stays for the next run.
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+DataFolder DataFolder::claim(const std::filesystem::path& folder) {
+    using prefs_files::quoted;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return {folder, State::ReadOnly,
+                "the data folder " + quoted(folder) + " could not be made (" + ec.message() + ")"};
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return {folder, State::ReadOnly,
+                "the data folder " + quoted(folder) + " cannot be written to (" + errno_text(errno) + ")"};
+    }
+    const std::filesystem::path lock_file = folder / kLockFileName;
+    // Without blocking, and never through a link or into a pipe or a device.
+    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        return {folder, State::ReadOnly,
+                "the lock file " + quoted(lock_file) + " could not be opened (" + errno_text(errno) + ")"};
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {folder, State::ReadOnly, "the lock file " + quoted(lock_file) + " is not a regular file"};
+    }
+    // A record lock, not flock(): when it is taken, the system names the process that holds it.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &whole) != 0) {
+        const int err = errno;
+        if (err != EACCES && err != EAGAIN) {
+            ::close(fd);
+            return {folder, State::ReadOnly,
+                    "the lock file " + quoted(lock_file) + " could not be locked (" + errno_text(err) + ")"};
+        }
+        struct flock holder {};
+        holder.l_type = F_WRLCK;
+        holder.l_whence = SEEK_SET;
+        const pid_t owner = ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
+        ::close(fd);
+        std::string who = owner > 0 ? "another copy of Alibi (process " + std::to_string(owner) + ")"
+                                    : std::string("another copy of Alibi");
+        return {folder, State::InUse, "the data folder " + quoted(folder) + " is in use by " + who, -1, owner};
+    }
+    // For people looking at the folder; the lock itself is what counts.
+    const std::string pid_line = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid_line.data(), pid_line.size(), 0);
+    }
+    return {folder, State::Owned, "", fd};
 }
 
 }  // namespace platform
