@@ -17,6 +17,7 @@
 #include "app/window_game.hpp"
 #include "content/catalogue.hpp"
 #include "content/catalogue_check.hpp"
+#include "content/mystery.hpp"
 #include "engine/json.hpp"
 #include "engine/world.hpp"
 #include "platform/data_dir.hpp"
@@ -78,6 +79,15 @@ int validate_content(const std::optional<std::string>& file, std::ostream& out, 
 
 int validate_content_text(std::string_view text, std::ostream& out) {
     std::vector<content::CatalogueProblem> problems = content::check_catalogue(text);
+    if (problems.empty()) {
+        // A sound catalogue is also checked as a set of mysteries, by the solution kept beside it.
+        content::mystery::SolutionParse solution =
+            content::mystery::parse_solution(content::mystery::shipped_solution_text());
+        problems = std::move(solution.problems);
+        if (problems.empty())
+            problems =
+                content::mystery::check_mysteries(level_data_from_json_text(text).data, solution.solution);
+    }
     if (!problems.empty()) {
         for (const auto& p : problems) out << content::format_problem(p) << "\n";
         return 1;

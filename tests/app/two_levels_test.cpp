@@ -173,9 +173,9 @@ TEST_F(TwoLevels, OneWonOneLostAndTheStoreKeepsWhatHappened) {
     tap("CloseSettings_BTN");
     EXPECT_FALSE(active("SettingsPopUp"));
 
-    // Level 1 (the living-room murder): the second person is the guilty one.
+    // Level 1 (the living-room murder): the third person is the guilty one.
     investigate();
-    accuse(2);
+    accuse(3);
     ASSERT_TRUE(wait_shown("levelComplete", 5.0)) << "won";
     const int first_reward = state()["ZEV_UIManager"]["playersRewardAfterLevelCompleteOrFail"].get<int>();
     EXPECT_GE(first_reward, 200);
@@ -184,9 +184,9 @@ TEST_F(TwoLevels, OneWonOneLostAndTheStoreKeepsWhatHappened) {
     collect("Next_BTN", 1000 + first_reward);
     EXPECT_EQ(level_label(), "Level - 2");
 
-    // Level 2 (the robbed shop): accusing the first person is wrong.
+    // Level 2 (the robbed shop): accusing the second person is wrong.
     investigate();
-    accuse(1);
+    accuse(2);
     ASSERT_TRUE(wait_shown("levelFail", 5.0)) << "lost";
     const int second_reward = state()["ZEV_UIManager"]["playersRewardAfterLevelCompleteOrFail"].get<int>();
     EXPECT_GE(second_reward, 400) << "a loss still pays the reward times the level";

@@ -68,6 +68,26 @@ TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
     EXPECT_EQ(std::count(garbage.out.begin(), garbage.out.end(), '\n'), 1);
 }
 
+// A catalogue sound in shape is also a set of mysteries: moving the guilty
+// flag to someone the truthful answers do not single out is reported there.
+TEST_F(ValidateContent, AGuiltyFlagTheAnswersDoNotBearOutIsReported) {
+    LevelData catalogue = content::shipped_catalogue();
+    auto& people = catalogue.levelInfos[0].peoplesQuestion;
+    size_t guilty = 0;
+    while (!people[guilty].dornavel) ++guilty;
+    const size_t other = (guilty + 1) % people.size();
+    people[guilty].dornavel = false;
+    people[other].dornavel = true;
+    Run r = run(write("moved.json", to_json_text(catalogue)));
+    EXPECT_EQ(r.status, 1);
+    const std::string flag = "/levelInfos/0/peoplesQuestion/";
+    EXPECT_NE(
+        r.out.find(flag + std::to_string(other) + "/dornavel: is true but the truthful answers single out "),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(flag + std::to_string(guilty) + "/dornavel: is false"), std::string::npos) << r.out;
+}
+
 TEST_F(ValidateContent, AFileThatCannotBeReadIsExitTwo) {
     for (const std::string& path : {(dir_ / "absent.json").string(), dir_.string()}) {
         Run r = run(path);

@@ -134,7 +134,7 @@ TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
         {"fewer marks than questions",
          [](Json& d) { marks(d, 3, 2).erase(0); },
          {"/levelInfos/3/selectionQuestionData/2/selectionDataInfo"},
-         "but person 3 has 3 questions"},
+         "but person 3 has 4 questions"},
         {"more suspects than clue pictures",
          [](Json& d) { d["levelInfos"][0]["suspectsOfLevels"] = content::kCluePictures[0] + 1; },
          {"/levelInfos/0/suspectsOfLevels"},
@@ -157,7 +157,7 @@ TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
          "has 2 persons with dornavel true"},
         {"guilty flag written as text",
          [](Json& d) { person(d, 0, guilty_of(d, 0))["dornavel"] = "true"; },
-         {"/levelInfos/0/peoplesQuestion/1/dornavel", "/levelInfos/0/peoplesQuestion"},
+         {"/levelInfos/0/peoplesQuestion/2/dornavel", "/levelInfos/0/peoplesQuestion"},
          "must be true or false"},
         {"missing guilty flag of an innocent",
          [](Json& d) { person(d, 0, 0).erase("dornavel"); },
@@ -165,11 +165,11 @@ TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
          "is missing; the game would read false"},
         {"misspelt key",
          [](Json& d) {
-             Json& p = person(d, 3, 0);
+             Json& p = person(d, 3, 1);
              p["dornaval"] = p["dornavel"];
              p.erase("dornavel");
          },
-         {"/levelInfos/3/peoplesQuestion/0/dornavel", "/levelInfos/3/peoplesQuestion/0/dornaval"},
+         {"/levelInfos/3/peoplesQuestion/1/dornavel", "/levelInfos/3/peoplesQuestion/1/dornaval"},
          "is missing"},
         {"key needing escapes",
          [](Json& d) { d["a/b~c"] = 1; },
