@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "content/catalogue.hpp"
+#include "content/mystery.hpp"
 #include "engine/event_journal.hpp"
 #include "engine/pointer_router.hpp"
 #include "engine/prefs/prefs_store.hpp"
@@ -149,22 +151,10 @@ const char* detector_name(int state) {
 // answers it can trust (a green light, or the answer forced by a confession).
 struct Reading {
     int lies = 0;
-    int truths = 0;
-    // Trailing-off marks ("...") in the trusted answers: an admission dragged out
-    // of someone, where an innocent gives a plain alibi.
-    int hesitations = 0;
+    std::vector<std::string> trusted;
 };
 
-int count_hesitations(const std::string& text) {
-    int n = 0;
-    for (size_t at = text.find("..."); at != std::string::npos; at = text.find("...", at + 3)) ++n;
-    return n;
-}
-
-void heard_truth(Reading& reading, const std::string& answer) {
-    ++reading.truths;
-    reading.hesitations += count_hesitations(answer);
-}
+void heard_truth(Reading& reading, const std::string& answer) { reading.trusted.push_back(answer); }
 
 constexpr std::array<const char*, 4> kWeaponNames = {"fists", "hand-held weapon", "electric shock", "hammer"};
 
@@ -349,18 +339,41 @@ bool play_interrogation(Bot& bot, std::vector<Reading>& readings) {
     return true;
 }
 
-// Whom the bot believes guilty: the one whose trusted answers admitted most
-// (hesitations), then the one caught lying most, then the first of equals. A
-// reading of what was seen and heard, never the catalogue's guilty flag.
-size_t choose_accused(const std::vector<Reading>& readings) {
-    size_t accused = 0;
-    for (size_t i = 1; i < readings.size(); ++i) {
-        const Reading& r = readings[i];
-        const Reading& best = readings[accused];
-        if (r.hesitations > best.hesitations || (r.hesitations == best.hesitations && r.lies > best.lies))
-            accused = i;
+// Whom the bot accuses: the person the facts of its trusted answers single
+// out, with the same solver the content check uses. The facts come from the
+// words it heard, never from the catalogue's guilty flag; when they single out
+// nobody it says so and guesses among those no fact rules out.
+size_t choose_accused(Bot& bot, const std::vector<Reading>& readings) {
+    namespace mystery = content::mystery;
+    static const LevelData catalogue = content::shipped_catalogue();
+    const mystery::Solution& solution = mystery::shipped_solution();
+    const int env = bot.world().prefs().get_int("EnvironmentObject");
+    const size_t level = env >= 0 ? static_cast<size_t>(env) : solution.levels.size();
+    if (level >= solution.levels.size()) {
+        bot.say("no solution is known for this level; guessing person 1");
+        return 0;
     }
-    return accused;
+    const mystery::Level& solved = solution.levels[level];
+    std::vector<mystery::Fact> learned;
+    for (size_t p = 0; p < readings.size(); ++p)
+        for (const std::string& answer : readings[p].trusted)
+            for (const mystery::Fact& f : mystery::facts_heard(solution, catalogue, level, p, answer)) {
+                bot.say("  learned: " + mystery::describe(f, solved.persons));
+                learned.push_back(f);
+            }
+    const mystery::Verdict verdict = mystery::solve(solved.crime, solved.persons.size(), learned, solved.persons);
+    if (verdict.singled_out()) {
+        bot.say("the trusted answers single out " + solved.persons[verdict.culprit]);
+        return verdict.culprit;
+    }
+    const std::vector<size_t> open = verdict.open();
+    const size_t guess = open.empty() ? 0 : open.front();
+    std::string suspects;
+    for (size_t p : open) suspects += (suspects.empty() ? "" : ", ") + solved.persons[p];
+    bot.say("learned too little to decide (" +
+            (suspects.empty() ? std::string("nobody is left") : suspects + " could each have done it") +
+            "); guessing " + (guess < solved.persons.size() ? solved.persons[guess] : std::string("person 1")));
+    return guess;
 }
 
 // Returns 1 for a win, 0 for a loss, -1 when the verdict never came.
@@ -369,10 +382,9 @@ int play_verdict(Bot& bot, const std::vector<Reading>& readings) {
     ZEV_GameManager* gm = ZEV_GameManager::instance.get();
     if (!ui || !gm) return -1;
     for (size_t i = 0; i < readings.size(); ++i)
-        bot.say("  person " + std::to_string(i + 1) + ": " + std::to_string(readings[i].truths) +
-                " trusted answer(s) with " + std::to_string(readings[i].hesitations) + " hesitation(s), " +
-                std::to_string(readings[i].lies) + " lie(s) seen");
-    size_t accused = std::min(choose_accused(readings), gm->investigationPeople.size() - 1);
+        bot.say("  person " + std::to_string(i + 1) + ": " + std::to_string(readings[i].trusted.size()) +
+                " trusted answer(s), " + std::to_string(readings[i].lies) + " lie(s) seen");
+    size_t accused = std::min(choose_accused(bot, readings), gm->investigationPeople.size() - 1);
     // The clipboard is open on person 1; the arrows move the close view.
     for (size_t i = 0; i < accused; ++i) {
         bot.tap(ui->right_BTN.get());

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/autoplay.hpp"
 #include "app/automation.hpp"
+#include "app/autoplay.hpp"
+#include "content/catalogue.hpp"
 #include "content/game_scene/game_scene.hpp"
+#include "engine/prefs/prefs_store.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/services/speech.hpp"
 #include "engine/world.hpp"
@@ -161,7 +163,6 @@ TEST_F(FreshInstall, FromTheStoryToTapToStartByTappingEverySuspect) {
     EXPECT_EQ(get("tapToPanel/#0/#0/#0")["text"], "Tap To Start");
     EXPECT_FALSE(active("suspectPanel"));
     EXPECT_EQ(state()["ZEV_GameManager"]["activeCameraSpot"], 4);
-
 }
 
 TEST_F(FreshInstall, InterrogatesAllThreeWithSoundOffToTheClipboard) {
@@ -211,3 +212,42 @@ TEST(HeadlessSpeech, TheSpeechManagerHearsTheEngineStart) {
         << testing::PrintToString(lines);
     EXPECT_TRUE(speech.is_initialised());
 }
+
+namespace {
+
+// The bot accuses from what it learned: on a stored catalogue whose answers
+// say something else than the level's solution knows, nothing it heard means
+// anything to it, so it says so and guesses.
+TEST(Autoplay, SaysSoAndGuessesWhenItLearnedTooLittle) {
+    LevelData reworded = content::shipped_catalogue();
+    for (auto& person : reworded.levelInfos[0].peoplesQuestion)
+        for (auto& question : person.questions)
+            for (auto& answer : question.optionsOfQuestion) answer = "In other words: " + answer;
+    engine::World world;
+    world.prefs().set_string("zev_leveldata", to_json_text(reworded));
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    std::ostringstream out;
+    app::AutoplayResult result = app::run_autoplay(world, 1, out);
+    EXPECT_FALSE(result.stuck) << out.str();
+    EXPECT_EQ(result.levels_played, 1) << out.str();
+    EXPECT_NE(out.str().find("learned too little to decide (Martha, Daniel, Oliver could each have done it); "
+                             "guessing Martha"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("learned: "), std::string::npos) << out.str();
+}
+
+// Playing the shipped level, it learns the facts and names the one they single out.
+TEST(Autoplay, AccusesThePersonItsTrustedAnswersSingleOut) {
+    engine::World world;
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    std::ostringstream out;
+    app::AutoplayResult result = app::run_autoplay(world, 1, out);
+    EXPECT_EQ(result.won, 1) << out.str();
+    EXPECT_NE(out.str().find("learned: Daniel was in the hall at 21:30"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("the trusted answers single out Oliver"), std::string::npos) << out.str();
+}
+
+}  // namespace
