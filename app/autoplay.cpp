@@ -63,6 +63,9 @@ public:
 
     engine::World& world() { return world_; }
 
+    int level = 0;  // the level of this run being played, from 1 (a lost level counts again)
+    std::map<size_t, int> bought_in_level;  // weapon index -> the level the bot bought it in
+
 private:
     engine::World& world_;
     std::ostream& out_;
@@ -189,6 +192,7 @@ void choose_weapon(Bot& bot, ZEV_UIManager* ui) {
     }
     if (to_buy && buy_index > best_owned) {
         bot.tap(to_buy);
+        bot.bought_in_level.emplace(buy_index, bot.level);
         bot.say("weapon: bought the " + std::string(weapon_name(buy_index)) + " for " + std::to_string(price) +
                 "; balance " + std::to_string(bot.world().prefs().get_int("playerMoneyValue")));
         return;
@@ -408,12 +412,15 @@ int play_verdict(Bot& bot, const std::vector<Reading>& readings) {
         bot.say("the collect button cannot be tapped");
         return -1;
     }
-    bot.say("collected; balance " + std::to_string(bot.world().prefs().get_int("playerMoneyValue")));
+    const int collected = bot.world().prefs().get_int("playerMoneyValue");
+    bot.say("collected; balance " + std::to_string(collected));
     const uint64_t loads = bot.world().scene_loads();
     if (!bot.wait_until([&] { return bot.world().scene_loads() > loads; }, 5.0)) {
         bot.say("the next level never loaded");
         return -1;
     }
+    const int after_coins = bot.world().prefs().get_int("playerMoneyValue");
+    bot.say("coins flew in " + std::to_string(after_coins - collected) + "; balance " + std::to_string(after_coins));
     return won ? 1 : 0;
 }
 
@@ -424,6 +431,7 @@ AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out,
     AutoplayResult result;
     std::map<std::string, int> counts;
     for (int level = 0; level < levels; ++level) {
+        bot.level = level + 1;
         std::vector<Reading> readings;
         int verdict = -1;
         if (play_investigation(bot)) {
@@ -445,7 +453,10 @@ AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out,
     for (size_t i = 0; i < kWeaponNames.size(); ++i) {
         // Ownership as the store keeps it: the button's name and "PurchasedOrNot".
         const std::string key = "Image_ConfessWeapon_" + std::to_string(i + 1) + "PurchasedOrNot";
-        if (world.prefs().get_int(key) == 1) out << " " << weapon_name(i);
+        if (world.prefs().get_int(key) != 1) continue;
+        out << " " << weapon_name(i);
+        if (auto it = bot.bought_in_level.find(i); it != bot.bought_in_level.end())
+            out << " (bought during level " << it->second << " of the run)";
     }
     for (auto& [kind, n] : counts) out << ", " << n << " " << kind << " event(s)";
     out << '\n';

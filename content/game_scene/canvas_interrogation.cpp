@@ -210,7 +210,9 @@ void build_wrong_answer_panel(engine::World& w, GameObject* canvas, ZEV_UIManage
 // The weapon strip of the confession; prices are the whole numbers on the "TMP_Price" labels.
 void build_weapon_strip(engine::World& w, GameObject* panel, ZEV_UIManager& ui) {
     GameObject* strip = make_group(w, panel, "makeItConfessWeaponContent", UiRect::at(40, 1640, 1000, 240));
-    const std::array<const char*, 4> prices = {"0", "2000", "5000", "12000"};
+    // A collect pays about twice the level's reward (the reward, then its coins): the second
+    // weapon is out of reach at the start and comes within reach in the third or fourth level.
+    const std::array<const char*, 4> prices = {"0", "3000", "8000", "20000"};
     engine::Ref<ZEV_UIManager> manager(&ui);
     for (int i = 0; i < 4; ++i) {
         GameObject* button =

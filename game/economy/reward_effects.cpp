@@ -9,6 +9,7 @@
 #include "engine/ui/ui.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/economy/money_and_upgrade_manager.hpp"
 
 namespace {
 
@@ -129,8 +130,8 @@ void MoneyRewardEffect::on_enable() {
 }
 
 engine::Routine MoneyRewardEffect::IncreaseMoneyReward(int32_t val) {
-    // Nothing is credited here: the collect button has paid the whole reward, and
-    // crediting tenths on top would pay it a second time.
+    // The collect button has paid the whole reward already; the coins fly into the
+    // balance on top of it, a tenth of the reward each.
     shownReward_ = val;
     const int32_t count = static_cast<int32_t>(Anim_IMG_obj.size());
     for (int32_t step = 0; step < count; ++step) {
@@ -139,6 +140,7 @@ engine::Routine MoneyRewardEffect::IncreaseMoneyReward(int32_t val) {
         ++counterVal;
         co_await engine::Wait(0.1);
         if (Sound_Manager::instance) Sound_Manager::instance->BT_Money_Sound();
+        if (MoneyAndUpgradeManager::instance) MoneyAndUpgradeManager::instance->AddMoneyInAccountAndSetUI(val / 10);
     }
     co_await engine::Wait(2.5);
     object().set_active(false);

@@ -182,6 +182,9 @@ TEST_F(TwoLevels, OneWonOneLostAndTheStoreKeepsWhatHappened) {
     EXPECT_LT(first_reward, 250);  // level 1: times one
     EXPECT_EQ(balance(), 1000) << "nothing is paid before the collect";
     collect("Next_BTN", 1000 + first_reward);
+    // Then each of the ten coins flies in a tenth of it.
+    const int first_paid = first_reward + 10 * (first_reward / 10);
+    EXPECT_EQ(balance(), 1000 + first_paid);
     EXPECT_EQ(level_label(), "Level - 2");
 
     // Level 2 (the robbed shop): accusing the second person is wrong.
@@ -191,7 +194,8 @@ TEST_F(TwoLevels, OneWonOneLostAndTheStoreKeepsWhatHappened) {
     const int second_reward = state()["ZEV_UIManager"]["playersRewardAfterLevelCompleteOrFail"].get<int>();
     EXPECT_GE(second_reward, 400) << "a loss still pays the reward times the level";
     EXPECT_LT(second_reward, 500);
-    collect("Restart_BTN", 1000 + first_reward + second_reward);
+    collect("Restart_BTN", 1000 + first_paid + second_reward);
+    const int second_paid = second_reward + 10 * (second_reward / 10);
     EXPECT_EQ(level_label(), "Level - 2") << "a loss replays the level";
 
     EXPECT_EQ(ok({{"cmd", "quit"}})["ok"], true);
@@ -203,7 +207,7 @@ TEST_F(TwoLevels, OneWonOneLostAndTheStoreKeepsWhatHappened) {
     engine::PrefsStore& prefs = *opened.store;
     EXPECT_EQ(prefs.get_int("_DISPLAY_LEVEL_NUMBER"), 1);
     EXPECT_EQ(prefs.get_int("EnvironmentObject"), 1);
-    EXPECT_EQ(prefs.get_int("playerMoneyValue"), 1000 + first_reward + second_reward);
+    EXPECT_EQ(prefs.get_int("playerMoneyValue"), 1000 + first_paid + second_paid);
     EXPECT_EQ(prefs.get_int("Image_ConfessWeapon_1PurchasedOrNot"), 1);
     EXPECT_EQ(prefs.get_int("Image_ConfessWeapon_2PurchasedOrNot"), 0);
     EXPECT_EQ(prefs.get_float("Sound_Volume"), 1.0f);

@@ -42,10 +42,13 @@ TEST(ConfessionScene, TheStripBuysWithTheBalanceAndRefusesWhatItCannotPay) {
     };
     auto balance = [&] { return s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY); };
     const int32_t start = balance();
-    // Out of reach at the start, within reach after three levels at the lowest reward (200 x level).
+    // A won level pays its reward (200 to 249 x the level) and then a tenth of it per coin, ten coins.
+    auto paid = [](int32_t reward) { return reward + 10 * (reward / 10); };
+    // Out of reach at the start and after two levels at the highest reward; within reach
+    // after three at the lowest.
     const int second = price("Image_ConfessWeapon_2");
-    EXPECT_GE(second, start);
-    EXPECT_LT(second, start + 200 * (1 + 2 + 3));
+    EXPECT_GE(second, start + paid(249) + paid(249 * 2));
+    EXPECT_LT(second, start + paid(200) + paid(200 * 2) + paid(200 * 3));
     EXPECT_LT(second, price("Image_ConfessWeapon_3"));
     EXPECT_LT(price("Image_ConfessWeapon_3"), price("Image_ConfessWeapon_4"));
 

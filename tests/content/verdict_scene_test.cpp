@@ -42,7 +42,7 @@ struct Scene : fixture::LoadedGameScene {
 
 }  // namespace
 
-TEST(VerdictScene, AWinPaysTheTakenMultipleOnceAndLoadsTheNextLevel) {
+TEST(VerdictScene, AWinPaysTheTakenMultipleAndItsCoinsAndLoadsTheNextLevel) {
     Scene s;
     const int guilty = Scene::person(true);
     ASSERT_NE(guilty, 0) << "the first level has a guilty person";
@@ -70,13 +70,14 @@ TEST(VerdictScene, AWinPaysTheTakenMultipleOnceAndLoadsTheNextLevel) {
     EXPECT_TRUE(s.click("Next_BTN"));
     EXPECT_TRUE(s.find("moneyCollectAnimObject").active_self());
     s.world.step_seconds(2.0);  // the coins have all been shown
-    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + taken);
+    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + taken + 10 * (taken / 10))
+        << "the taken multiple once in full, then a tenth of it with each of the ten coins";
     s.world.step_seconds(0.6);
     EXPECT_EQ(s.world.scene_loads(), loads + 1);
     EXPECT_EQ(s.world.prefs().get_int("_DISPLAY_LEVEL_NUMBER"), 1);
 }
 
-TEST(VerdictScene, ALossPaysTheRewardAndReplaysTheSameLevel) {
+TEST(VerdictScene, ALossPaysTheRewardAndItsCoinsAndReplaysTheSameLevel) {
     Scene s;
     const int innocent = Scene::person(false);
     ASSERT_NE(innocent, 0);
@@ -87,7 +88,7 @@ TEST(VerdictScene, ALossPaysTheRewardAndReplaysTheSameLevel) {
     const int32_t before = s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY);
     EXPECT_TRUE(s.click("Restart_BTN"));
     s.world.step_seconds(2.6);
-    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + reward);
+    EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + reward + 10 * (reward / 10));
     EXPECT_EQ(s.world.prefs().get_int("EnvironmentObject"), environment);
     EXPECT_EQ(s.world.prefs().get_int("_DISPLAY_LEVEL_NUMBER"), 0);
 }

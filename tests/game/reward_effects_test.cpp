@@ -163,24 +163,32 @@ TEST(DoubleUpReward, TheMultipleStopsAtTheTopOfTheRange) {
     EXPECT_EQ(p.ui->playersRewardAfterLevelCompleteOrFail, std::numeric_limits<int32_t>::max());
 }
 
-TEST(MoneyRewardEffect, TheCoinsShowTheCollectedRewardWithoutPayingItAgain) {
-    for (int32_t reward : {1245, 9, 0}) {
-        SCOPED_TRACE("reward " + std::to_string(reward));
+TEST(MoneyRewardEffect, EachCoinCreditsATenthOfTheRewardOnTopOfTheCollect) {
+    struct Case {
+        int32_t reward;
+        int32_t per_coin;
+    };
+    for (const Case c : {Case{1245, 124}, Case{9, 0}, Case{0, 0}}) {
+        SCOPED_TRACE("reward " + std::to_string(c.reward));
         RewardPanel p;
-        p.ui->playersRewardAfterLevelCompleteOrFail = reward;
+        p.ui->playersRewardAfterLevelCompleteOrFail = c.reward;
         p.ui->NextAndRestartBtnClick(false);
         ASSERT_TRUE(p.coins->active_self());
+        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + c.reward) << "the collect pays the whole reward";
         p.world.step_seconds(0.05);
         EXPECT_TRUE(p.coins->child(0)->active_self());
         EXPECT_FALSE(p.coins->child(1)->active_self()) << "one coin every 0.1 s";
-        p.world.step_seconds(1.0);
+        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + c.reward) << "a coin pays when its 0.1 s is over";
+        p.world.step_seconds(0.05);
+        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + c.reward + c.per_coin);
+        p.world.step_seconds(0.9);
         for (size_t i = 0; i < p.coins->child_count(); ++i) EXPECT_TRUE(p.coins->child(i)->active_self());
-        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + reward) << "the whole reward, once";
-        p.world.step_seconds(2.3);
+        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + c.reward + 10 * c.per_coin);
+        p.world.step_seconds(2.4);
         EXPECT_TRUE(p.coins->active_self()) << "it lingers 2.5 s after the last coin";
-        p.world.step_seconds(0.2);
+        p.world.step_seconds(0.1);
         EXPECT_FALSE(p.coins->active_self());
-        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + reward);
+        EXPECT_EQ(p.prefs.get_int(kMoney), 1000 + c.reward + 10 * c.per_coin);
     }
 }
 

@@ -298,7 +298,9 @@ std::string explain(const Prefs& before, const Prefs& after, const Effect& effec
     const int32_t b0 = int_of(before, kBalance, -1), b1 = int_of(after, kBalance, -1);
     if (before.count(kBalance)) {
         bool ok = b1 == b0;
-        if (effect.kind == Effect::Credit) ok = ok || b1 == b0 + effect.amount;
+        // A collect pays the reward, then a tenth of it per coin: a kill may come between coins.
+        for (int coins = 0; effect.kind == Effect::Credit && coins <= 10; ++coins)
+            ok = ok || b1 == b0 + effect.amount + coins * (effect.amount / 10);
         if (effect.kind == Effect::Purchase) {
             const bool bought =
                 int_of(before, effect.weapon_key) == 0 && int_of(after, effect.weapon_key) == 1;
@@ -366,7 +368,8 @@ TEST(SaveData, EverySavedValueSurvivesKillsAtRandomMoments) {
                 auto [command, effect] = player.next(last);
                 Json r = game.call(command);
                 ASSERT_TRUE(r.contains("ok")) << "no reply to " << command.dump();
-                game.call({{"cmd", "wait"}, {"seconds", 0.3}});
+                // A collect's coins fly in over a second: let them land within this step.
+                game.call({{"cmd", "wait"}, {"seconds", effect.kind == Effect::Credit ? 1.1 : 0.3}});
                 Prefs now = prefs_of(game.call({{"cmd", "prefs"}}));
                 ASSERT_EQ(explain(last, now, effect), "")
                     << command.dump() << ": " << show(last) << "-> " << show(now);
