@@ -1,6 +1,5 @@
 #include "app/window_game.hpp"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,20 +19,16 @@
 #include "platform/desktop/audio/desktop_audio.hpp"
 #include "platform/desktop/haptics/desktop_haptics.hpp"
 #include "platform/desktop/render/renderer.hpp"
-#include "platform/desktop/render/screenshot.hpp"
+#include "platform/desktop/sdl_lifetime.hpp"
 #include "platform/desktop/window/game_window.hpp"
 #include "platform/desktop/window/line_reader.hpp"
+#include "platform/draw/screenshot.hpp"
 
 namespace app {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// SDL goes down last, after every back end that uses it.
-struct SdlLifetime {
-    ~SdlLifetime() { SDL_Quit(); }
-};
 
 // With ALIBI_STARTUP_TIMELINE set, each step of the start-up goes to standard error with the
 // milliseconds since the process started, to see what keeps the first frame waiting.
@@ -194,7 +189,7 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
     platform::GameWindow::prepare_process();
     Timeline timeline;
     timeline.mark("main");
-    SdlLifetime sdl;
+    platform::SdlLifetime sdl;  // goes down last, after every back end that uses SDL
     platform::DesktopHaptics haptics;
     timeline.mark("haptics");
     const SpeechBackend speech = options.speech_given ? options.speech : SpeechBackend::Espeak;
@@ -241,7 +236,7 @@ int run_window_automation(const Options& options, const platform::DataFolder& fo
     platform::GameWindow::prepare_process();
     Timeline timeline;
     timeline.mark("main");
-    SdlLifetime sdl;
+    platform::SdlLifetime sdl;  // goes down last, after every back end that uses SDL
     HostBuilder builder(options, HostSettings{engine::ClockMode::Fixed, options.speech, nullptr}, folder);
     Screen screen;
     if (!screen.open(false, timeline)) return 1;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/json.hpp"
-#include "platform/desktop/render/screenshot.hpp"
+#include "platform/draw/screenshot.hpp"
 
 
 extern char** environ;

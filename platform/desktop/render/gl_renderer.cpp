@@ -13,12 +13,12 @@
 #include "engine/camera/camera.hpp"
 #include "engine/game_object.hpp"
 #include "engine/world.hpp"
-#include "platform/desktop/render/draw_list.hpp"
-#include "platform/desktop/render/overlay_fold.hpp"
-#include "platform/desktop/render/quad_batcher.hpp"
 #include "platform/desktop/render/renderer.hpp"
-#include "platform/desktop/render/texture_sampling.hpp"
-#include "platform/desktop/text/font.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/draw/overlay_fold.hpp"
+#include "platform/draw/quad_batcher.hpp"
+#include "platform/draw/text/font.hpp"
+#include "platform/draw/texture_sampling.hpp"
 
 namespace platform {
 

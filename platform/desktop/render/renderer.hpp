@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/window/letterbox.hpp"
+#include "platform/draw/letterbox.hpp"
 
 namespace engine {
 class World;

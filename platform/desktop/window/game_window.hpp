@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/input.hpp"
-#include "platform/desktop/window/letterbox.hpp"
-#include "platform/desktop/window/pointer_mapper.hpp"
+#include "platform/draw/letterbox.hpp"
+#include "platform/draw/pointer_mapper.hpp"
 
 struct SDL_Window;
 

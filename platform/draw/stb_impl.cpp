@@ -1,4 +1,4 @@
-// stb's single-file libraries, compiled once for the desktop back ends:
+// stb's single-file libraries, compiled once for every back end that draws:
 // font rasterising for the canvas text, PNG writing and reading for screenshots.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"

@@ -1,4 +1,4 @@
-#include "platform/desktop/text/font.hpp"
+#include "platform/draw/text/font.hpp"
 
 #include <cerrno>
 #include <cstring>

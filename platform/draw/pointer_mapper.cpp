@@ -1,4 +1,4 @@
-#include "platform/desktop/window/pointer_mapper.hpp"
+#include "platform/draw/pointer_mapper.hpp"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/text/font.hpp"
+#include "platform/draw/text/font.hpp"
 
 namespace platform {
 

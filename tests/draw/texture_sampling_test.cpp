@@ -1,4 +1,4 @@
-#include "platform/desktop/render/texture_sampling.hpp"
+#include "platform/draw/texture_sampling.hpp"
 
 #include <gtest/gtest.h>
 

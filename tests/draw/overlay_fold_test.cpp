@@ -1,4 +1,4 @@
-#include "platform/desktop/render/overlay_fold.hpp"
+#include "platform/draw/overlay_fold.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/desktop/render/draw_list.hpp"
+#include "platform/draw/draw_list.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/render/screenshot.hpp"
+#include "platform/draw/screenshot.hpp"
 
 #include <cerrno>
 #include <cstring>

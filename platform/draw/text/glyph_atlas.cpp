@@ -1,4 +1,4 @@
-#include "platform/desktop/text/glyph_atlas.hpp"
+#include "platform/draw/text/glyph_atlas.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 
 #include "engine/input.hpp"
 #include "engine/math.hpp"
-#include "platform/desktop/window/letterbox.hpp"
+#include "platform/draw/letterbox.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/window/letterbox.hpp"
+#include "platform/draw/letterbox.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/window/letterbox.hpp"
-#include "platform/desktop/window/pointer_mapper.hpp"
+#include "platform/draw/letterbox.hpp"
+#include "platform/draw/pointer_mapper.hpp"
 
 using engine::PointerPhase;
 using engine::Vec2;

@@ -1,8 +1,8 @@
-#include "platform/desktop/text/text_layout.hpp"
+#include "platform/draw/text/text_layout.hpp"
 
 #include <algorithm>
 
-#include "platform/desktop/text/font.hpp"
+#include "platform/draw/text/font.hpp"
 
 namespace platform {
 

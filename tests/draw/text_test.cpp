@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/desktop/text/font.hpp"
-#include "platform/desktop/text/glyph_atlas.hpp"
-#include "platform/desktop/text/text_layout.hpp"
+#include "platform/draw/text/font.hpp"
+#include "platform/draw/text/glyph_atlas.hpp"
+#include "platform/draw/text/text_layout.hpp"
 
 using engine::HorizontalAlign;
 using engine::Rect;

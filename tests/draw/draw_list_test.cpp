@@ -9,8 +9,8 @@
 #include "engine/particles/particle_system.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
-#include "platform/desktop/render/draw_list.hpp"
-#include "platform/desktop/text/font.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/draw/text/font.hpp"
 
 using engine::Color;
 using engine::GameObject;

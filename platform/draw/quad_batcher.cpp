@@ -1,4 +1,4 @@
-#include "platform/desktop/render/quad_batcher.hpp"
+#include "platform/draw/quad_batcher.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/render/draw_list.hpp"
+#include "platform/draw/draw_list.hpp"
 
 #include <algorithm>
 #include <array>

@@ -24,8 +24,8 @@
 #include "engine/math.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "platform/desktop/text/glyph_atlas.hpp"
-#include "platform/desktop/text/text_layout.hpp"
+#include "platform/draw/text/glyph_atlas.hpp"
+#include "platform/draw/text/text_layout.hpp"
 
 namespace engine {
 class World;
