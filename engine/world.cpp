@@ -54,7 +54,8 @@ World::World(Services services, ClockMode clock, uint64_t seed)
     journaled_analytics_ = std::make_unique<JournaledAnalytics>(*services_.analytics, *journal_, now);
     physics_ = std::make_unique<Physics>();
     router_ = std::make_unique<PointerRouter>(*this);
-    if (clock_mode_ == ClockMode::Fixed) null_audio_ = std::make_unique<NullAudioOutput>(*services_.mixer);
+    if (clock_mode_ == ClockMode::Fixed)
+        null_audio_ = std::make_unique<NullAudioOutput>(*services_.mixer, NullAudioOutput::Levels::Skipped);
 }
 
 World::~World() {

@@ -87,6 +87,7 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, std::fu
     std::lock_guard lock(mutex_);
     voice.id = next_id_++;
     voices_.push_back(std::move(voice));
+    count_voices();
     return voices_.back().id;
 }
 
@@ -103,6 +104,7 @@ std::shared_ptr<StreamVoice> Mixer::open_stream(int sample_rate, float volume, s
     std::lock_guard lock(mutex_);
     voice.id = next_id_++;
     voices_.push_back(std::move(voice));
+    count_voices();
     return std::make_shared<StreamVoice>(StreamVoice::Key{}, voices_.back().id, std::move(state));
 }
 
@@ -112,6 +114,7 @@ void Mixer::stop(VoiceId id) {
     if (it == voices_.end()) return;
     if (it->stream) it->stream->cancelled = true;  // later pushes are dropped
     voices_.erase(it);
+    count_voices();
 }
 
 bool Mixer::cancelled(const Voice& voice) { return voice.stream && voice.stream->cancelled; }
@@ -141,43 +144,99 @@ float Mixer::master_volume() const {
 bool Mixer::render_clip(Voice& voice, float* out, std::size_t frames) {
     const auto& s = voice.clip->samples();
     const std::uint64_t n = s.size();
-    for (std::size_t f = 0; f < frames; ++f) {
-        const std::uint64_t pos = voice.played * voice.src_rate;
-        const std::uint64_t idx = pos / voice.out_rate;
-        if (idx >= n) break;
+    const std::uint64_t src = voice.src_rate;
+    const std::uint64_t rate = voice.out_rate;
+    if (!out) {
+        // It ends on the first output frame whose source position reaches n.
+        const std::uint64_t end = (n * rate + src - 1) / src;
+        voice.played = std::min(voice.played + frames, std::max(voice.played, end));
+        return voice.played >= end;
+    }
+    // Source position played * src / rate, stepped without a divide per frame.
+    std::uint64_t idx = voice.played * src / rate;
+    std::uint64_t rem = voice.played * src % rate;
+    const std::uint64_t idx_step = src / rate;
+    const std::uint64_t rem_step = src % rate;
+    std::size_t f = 0;
+    for (; f < frames && idx < n; ++f) {
         const float next = idx + 1 < n ? s[idx + 1] : s[idx];
-        const float value = lerp(s[idx], next, pos % voice.out_rate, voice.out_rate) * voice.volume;
+        const float value = lerp(s[idx], next, rem, rate) * voice.volume;
         out[2 * f] += value;
         out[2 * f + 1] += value;
-        ++voice.played;
+        idx += idx_step;
+        rem += rem_step;
+        if (rem >= rate) {
+            rem -= rate;
+            ++idx;
+        }
     }
-    return voice.played * voice.src_rate / voice.out_rate >= n;
+    voice.played += f;
+    return idx >= n;
 }
 
 bool Mixer::render_stream(Voice& voice, float* out, std::size_t frames) {
     StreamVoice::State& st = *voice.stream;
     std::lock_guard lock(st.mutex);
     const std::uint64_t end = st.consumed + st.samples.size();  // one past the last sample pushed
-    auto at = [&st](std::uint64_t i) { return st.samples[static_cast<std::size_t>(i - st.consumed)]; };
-    for (std::size_t f = 0; f < frames; ++f) {
-        const std::uint64_t pos = voice.played * voice.src_rate;
-        const std::uint64_t idx = pos / voice.out_rate;
-        const std::uint64_t rem = pos % voice.out_rate;
-        // Starved (or done): the rest of this block is silence. Interpolating needs the next
-        // sample too, unless none will ever come.
-        if (idx >= end || (rem != 0 && idx + 1 >= end && !st.finished)) break;
-        const float next = idx + 1 < end ? at(idx + 1) : at(idx);
-        const float value = lerp(at(idx), next, rem, voice.out_rate) * voice.volume;
-        out[2 * f] += value;
-        out[2 * f + 1] += value;
-        ++voice.played;
+    const std::uint64_t src = voice.src_rate;
+    const std::uint64_t rate = voice.out_rate;
+    std::uint64_t idx = voice.played * src / rate;
+    if (!out) {
+        // Where rendering would stop: past the last sample, or (until finish()) short of a
+        // frame that interpolates towards a sample not pushed yet.
+        const std::uint64_t stop = st.finished ? (end * rate + src - 1) / src
+                                   : end == 0  ? 0
+                                               : (end - 1) * rate / src + 1;
+        voice.played = std::min(voice.played + frames, std::max(voice.played, stop));
+        idx = voice.played * src / rate;
+    } else {
+        auto at = [&st](std::uint64_t i) { return st.samples[static_cast<std::size_t>(i - st.consumed)]; };
+        std::uint64_t rem = voice.played * src % rate;
+        const std::uint64_t idx_step = src / rate;
+        const std::uint64_t rem_step = src % rate;
+        std::size_t f = 0;
+        for (; f < frames; ++f) {
+            // Starved (or done): the rest of this block is silence. Interpolating needs the next
+            // sample too, unless none will ever come.
+            if (idx >= end || (rem != 0 && idx + 1 >= end && !st.finished)) break;
+            const float next = idx + 1 < end ? at(idx + 1) : at(idx);
+            const float value = lerp(at(idx), next, rem, rate) * voice.volume;
+            out[2 * f] += value;
+            out[2 * f + 1] += value;
+            idx += idx_step;
+            rem += rem_step;
+            if (rem >= rate) {
+                rem -= rate;
+                ++idx;
+            }
+        }
+        voice.played += f;
     }
-    const std::uint64_t idx = voice.played * voice.src_rate / voice.out_rate;
-    while (st.consumed < idx && !st.samples.empty()) {
-        st.samples.pop_front();
-        ++st.consumed;
-    }
+    const std::uint64_t played_source = std::min<std::uint64_t>(idx > st.consumed ? idx - st.consumed : 0,
+                                                                st.samples.size());
+    st.samples.erase(st.samples.begin(), st.samples.begin() + static_cast<std::ptrdiff_t>(played_source));
+    st.consumed += played_source;
     return st.finished && idx >= end;
+}
+
+std::vector<std::function<void()>> Mixer::advance_voices(float* out, std::size_t frames) {
+    std::vector<std::function<void()>> ended;
+    // Render and drop ended voices in one pass, keeping the start order of the rest.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (cancelled(v)) continue;
+        float* target = !out ? nullptr : v.ignores_master ? unscaled_.data() : out;
+        if (v.stream ? render_stream(v, target, frames) : render_clip(v, target, frames)) {
+            if (v.on_finished) ended.push_back(std::move(v.on_finished));
+            continue;
+        }
+        if (kept != i) voices_[kept] = std::move(v);
+        ++kept;
+    }
+    voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
+    count_voices();
+    return ended;
 }
 
 void Mixer::mix(float* out, std::size_t frames) {
@@ -190,24 +249,22 @@ void Mixer::mix(float* out, std::size_t frames) {
         const bool any_unscaled =
             std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.ignores_master; });
         if (any_unscaled) unscaled_.assign(2 * frames, 0.0f);
-        // Render and drop ended voices in one pass, keeping the start order of the rest.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < voices_.size(); ++i) {
-            Voice& v = voices_[i];
-            if (cancelled(v)) continue;
-            float* target = v.ignores_master ? unscaled_.data() : out;
-            if (v.stream ? render_stream(v, target, frames) : render_clip(v, target, frames)) {
-                if (v.on_finished) ended.push_back(std::move(v.on_finished));
-                continue;
-            }
-            if (kept != i) voices_[kept] = std::move(v);
-            ++kept;
-        }
-        voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
+        ended = advance_voices(out, frames);
         for (std::size_t i = 0; i < 2 * frames; ++i) {
             const float unscaled = any_unscaled ? unscaled_[i] : 0.0f;
             out[i] = std::clamp(out[i] * master_volume_ + unscaled, -1.0f, 1.0f);
         }
+    }
+    for (auto& callback : ended) callback();
+}
+
+void Mixer::skip(std::size_t frames) {
+    if (frames == 0) return;
+    std::vector<std::function<void()>> ended;
+    {
+        std::lock_guard lock(mutex_);
+        if (voices_.empty()) return;
+        ended = advance_voices(nullptr, frames);
     }
     for (auto& callback : ended) callback();
 }

@@ -10,6 +10,7 @@
 // cancel() end a voice without firing on_finished (a voice that had already ended inside a
 // running mix() may still fire it).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,11 @@ public:
 
     // Writes `frames` stereo frames (2 * frames floats) and advances every voice by as much.
     void mix(float* out_interleaved_stereo, std::size_t frames);
+    // What mix() does to the voices (positions, ends, on_finished), without producing samples:
+    // for an output nobody hears.
+    void skip(std::size_t frames);
+    // False when no voice is in the list; needs no lock, so an idle output costs nothing.
+    bool has_voices() const { return voice_count_.load(std::memory_order_acquire) != 0; }
 
 private:
     struct Voice {
@@ -109,13 +115,20 @@ private:
         std::function<void()> on_finished;
     };
 
+    // Each adds `frames` frames of the voice into `out` (nullptr: only moves it on) and
+    // says whether the voice has ended.
     static bool render_clip(Voice& voice, float* out, std::size_t frames);
     static bool render_stream(Voice& voice, float* out, std::size_t frames);
+    // Renders every voice into `out` (nullptr: moves them on), drops the ended ones and
+    // returns their on_finished callbacks. Under the lock.
+    std::vector<std::function<void()>> advance_voices(float* out, std::size_t frames);
+    void count_voices() { voice_count_.store(voices_.size(), std::memory_order_release); }
     static bool cancelled(const Voice& voice);
     Voice make_voice(int source_rate, float volume, std::function<void()> on_finished);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    std::atomic<std::size_t> voice_count_{0};  // voices_.size()
     std::vector<float> unscaled_;  // the voices that ignore the master volume, mixed apart
     VoiceId next_id_ = 1;
     float master_volume_ = 1.0f;

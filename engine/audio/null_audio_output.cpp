@@ -5,7 +5,8 @@
 
 namespace engine {
 
-NullAudioOutput::NullAudioOutput(Mixer& mixer) : mixer_(mixer), buffer_(kBlockFrames * Mixer::kChannels) {}
+NullAudioOutput::NullAudioOutput(Mixer& mixer, Levels levels)
+    : mixer_(mixer), levels_(levels), buffer_(levels == Levels::Measured ? kBlockFrames * Mixer::kChannels : 0) {}
 
 void NullAudioOutput::advance_to(double seconds) {
     if (!(seconds > 0.0)) return;
@@ -18,18 +19,22 @@ void NullAudioOutput::advance_to(double seconds) {
 void NullAudioOutput::advance_frames(std::uint64_t frames) {
     // Nothing playing: silence adds nothing to the levels, so it is only counted.
     // A voice started meanwhile waits for the next pull, as it would on a device.
-    if (mixer_.active_voices() == 0) {
+    if (!mixer_.has_voices()) {
         level_samples_ += frames * Mixer::kChannels;
         frames_ += frames;
         return;
     }
     while (frames > 0) {
         const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(frames, kBlockFrames));
-        mixer_.mix(buffer_.data(), block);
-        for (std::size_t i = 0; i < block * Mixer::kChannels; ++i) {
-            const float s = buffer_[i];
-            peak_ = std::max(peak_, std::abs(s));
-            sum_squares_ += static_cast<double>(s) * static_cast<double>(s);
+        if (levels_ == Levels::Measured) {
+            mixer_.mix(buffer_.data(), block);
+            for (std::size_t i = 0; i < block * Mixer::kChannels; ++i) {
+                const float s = buffer_[i];
+                peak_ = std::max(peak_, std::abs(s));
+                sum_squares_ += static_cast<double>(s) * static_cast<double>(s);
+            }
+        } else {
+            mixer_.skip(block);
         }
         level_samples_ += block * Mixer::kChannels;
         frames_ += block;

@@ -1,7 +1,8 @@
 #pragma once
 // The headless audio output: consumes the mixer on the simulated clock so that clips and
-// speech end at the time they would on a device. The audio is discarded, apart from a
-// running peak and RMS for tests. Main thread only.
+// speech end at the time they would on a device. The audio is discarded; with Levels::Measured
+// it is mixed for a running peak and RMS (tests), otherwise the voices are only moved on.
+// Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace engine {
 
 class NullAudioOutput {
 public:
-    explicit NullAudioOutput(Mixer& mixer);
+    enum class Levels { Measured, Skipped };
+    explicit NullAudioOutput(Mixer& mixer, Levels levels = Levels::Measured);
 
     // Pulls every frame between the previous time and `seconds`, so that the total pulled is
     // floor(seconds * rate) (within a millionth of a frame, so n / 60 s lands on its exact
@@ -24,7 +26,8 @@ public:
 
     std::uint64_t frames_consumed() const { return frames_; }
 
-    // Loudness of both channels of everything pulled since construction or reset_levels().
+    // Loudness of both channels of everything pulled since construction or reset_levels()
+    // (zero when the levels are skipped).
     float peak() const { return peak_; }
     double rms() const;
     void reset_levels();
@@ -33,6 +36,7 @@ private:
     static constexpr std::size_t kBlockFrames = 1024;
 
     Mixer& mixer_;
+    Levels levels_;
     std::uint64_t frames_ = 0;
     std::vector<float> buffer_;
     float peak_ = 0.0f;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
@@ -351,6 +353,110 @@ TEST_F(MixerTest, NullOutputMeasuresWhatItConsumed) {
     output.advance_to(1.5);
     EXPECT_FLOAT_EQ(output.peak(), 0.0f);
     EXPECT_DOUBLE_EQ(output.rms(), 0.0);
+}
+
+// --- Skipping (an output nobody hears) ---
+
+// The same random run of clips and streams at awkward rates, on one mixer that always mixes
+// and one that mostly skips: every voice plays and ends in the same block, with on_finished in
+// the same order, and a block the second one mixes sounds the same (it went on from the same
+// positions).
+TEST(MixerSkipTest, SkippingEndsEveryVoiceWhereMixingWould) {
+    const int rates[] = {48000, 44100, 22050, 96000, 8000, 11025, 37000, 1};
+    std::mt19937 random(16);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int run = 0; run < 40; ++run) {
+        Mixer mixed, skipped;
+        std::vector<std::string> mixed_ends, skipped_ends;
+        std::vector<std::pair<VoiceId, VoiceId>> ids;
+        std::vector<std::pair<std::shared_ptr<StreamVoice>, std::shared_ptr<StreamVoice>>> streams;
+        std::vector<float> out(2 * 2048);
+        for (int block = 0; block < 60; ++block) {
+            const std::string tag = std::to_string(run) + "." + std::to_string(block);
+            switch (pick(4)) {
+                case 0: {
+                    const int rate = rates[pick(8)];
+                    std::vector<float> samples(static_cast<std::size_t>(pick(5000)));
+                    for (std::size_t i = 0; i < samples.size(); ++i)
+                        samples[i] = static_cast<float>(i % 89) / 1000.0f;
+                    auto clip = AudioClip::make("c", samples, rate);
+                    ids.emplace_back(mixed.play(clip, 1.0f, [&, tag] { mixed_ends.push_back("clip " + tag); }),
+                                     skipped.play(clip, 1.0f, [&, tag] { skipped_ends.push_back("clip " + tag); }));
+                    break;
+                }
+                case 1: {
+                    const int rate = rates[pick(8)];
+                    streams.emplace_back(
+                        mixed.open_stream(rate, 1.0f, [&, tag] { mixed_ends.push_back("stream " + tag); }),
+                        skipped.open_stream(rate, 1.0f, [&, tag] { skipped_ends.push_back("stream " + tag); }));
+                    ids.emplace_back(streams.back().first->id(), streams.back().second->id());
+                    break;
+                }
+                case 2:
+                    if (!streams.empty()) {
+                        auto& [a, b] = streams[static_cast<std::size_t>(pick(static_cast<int>(streams.size())))];
+                        std::vector<float> samples(static_cast<std::size_t>(pick(3000)));
+                        for (std::size_t i = 0; i < samples.size(); ++i)
+                            samples[i] = static_cast<float>(i % 97) / 100.0f;
+                        a->push(samples.data(), samples.size());
+                        b->push(samples.data(), samples.size());
+                        if (pick(3) == 0) {
+                            a->finish();
+                            b->finish();
+                        }
+                    }
+                    break;
+                default:
+                    break;
+            }
+            const auto frames = static_cast<std::size_t>(1 + pick(2048));
+            mixed.mix(out.data(), frames);
+            if (pick(4) == 0) {
+                std::vector<float> again(2 * frames);
+                skipped.mix(again.data(), frames);
+                ASSERT_THAT(again, samples_are(Samples(out.begin(), out.begin() + 2 * static_cast<std::ptrdiff_t>(frames))))
+                    << "run " << run << " block " << block;
+            } else {
+                skipped.skip(frames);
+            }
+            ASSERT_EQ(mixed.active_voices(), skipped.active_voices()) << "run " << run << " block " << block;
+            for (auto [a, b] : ids)
+                ASSERT_EQ(mixed.is_playing(a), skipped.is_playing(b)) << "run " << run << " block " << block;
+            ASSERT_EQ(mixed_ends, skipped_ends) << "run " << run << " block " << block;
+        }
+    }
+}
+
+TEST(MixerSkipTest, ResampledClipReadsPositionKTimesSourceOverOutputRate) {
+    // 96 kHz steps two samples a frame, 44.1 kHz 147/160 of one: a ramp shows where each frame read.
+    for (const int rate : {96000, 44100, 22050, 37000}) {
+        std::vector<float> ramp(3000);
+        for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4096.0f;
+        Mixer mixer;
+        mixer.play(AudioClip::make("ramp", ramp, rate), 1.0f);
+        std::vector<float> left;
+        for (int block = 0; block < 8; ++block) {
+            const std::vector<float> part = mix_left(mixer, 333);
+            left.insert(left.end(), part.begin(), part.end());
+        }
+        for (std::size_t k = 0; k < left.size(); ++k) {
+            const double pos = static_cast<double>(k) * rate / 48000.0;
+            const double expected = pos >= static_cast<double>(ramp.size()) ? 0.0 : std::min(pos, 2999.0) / 4096.0;
+            ASSERT_NEAR(left[k], expected, 1e-5) << "rate " << rate << " frame " << k;
+        }
+    }
+}
+
+TEST_F(MixerTest, SkippingOutputStillEndsVoicesOnTheClockButMeasuresNothing) {
+    NullAudioOutput quiet(mixer, NullAudioOutput::Levels::Skipped);
+    bool ended = false;
+    mixer.play(constant_clip(0.5, 0.5f), 1.0f, [&] { ended = true; });
+    quiet.advance_to(0.49);
+    EXPECT_FALSE(ended);
+    quiet.advance_to(0.5);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(quiet.frames_consumed(), 24000u);
+    EXPECT_FLOAT_EQ(quiet.peak(), 0.0f);
 }
 
 // --- Threads ---

@@ -16,7 +16,7 @@ DesktopAudio::DesktopAudio(engine::World& world) : world_(world) {
             return;
         }
         silent_reason_ = why;
-        silent_ = std::make_unique<engine::NullAudioOutput>(world.mixer());
+        silent_ = std::make_unique<engine::NullAudioOutput>(world.mixer(), engine::NullAudioOutput::Levels::Skipped);
     }
     world.log().write("No sound: " + silent_reason_ + "; the game runs silent");
 }
