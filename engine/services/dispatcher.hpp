@@ -2,6 +2,7 @@
 // Hands work from other threads (speech notices, audio callbacks) to the main thread, which
 // runs it at a fixed point of the frame.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -23,6 +24,8 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
+    // queue_.size(), readable without the lock: most frames have nothing queued.
+    std::atomic<std::size_t> queued_{0};
 };
 
 }  // namespace engine

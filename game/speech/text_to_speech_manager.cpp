@@ -12,7 +12,8 @@
 #include "game/core/zev_game_manager.hpp"
 
 // What the notice handlers share with the manager. The handlers run on the service's thread and
-// touch nothing else; everything here is read and written under `mutex`.
+// touch nothing else; everything here is written under `mutex`. `alive` and `ttsRunningOwner` are
+// written on the main thread only, so the main thread reads them without the lock.
 struct SpeechNoticeLink {
     std::mutex mutex;
     bool alive = true;  // false once the manager is gone
@@ -226,10 +227,7 @@ void TextToSpeechManager::CheckTTSDataActivity() {
 void TextToSpeechManager::RefreshTTSRunningTarget() {
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
     if (!game) return;  // a game manager that went took its link with it (its guard cut it)
-    {
-        std::lock_guard lock(link_->mutex);
-        if (!link_->alive || link_->ttsRunningOwner == &game->object()) return;
-    }
+    if (!link_->alive || link_->ttsRunningOwner == &game->object()) return;
     for (SpeechDoneFlagGuard* guard : game->object().get_all<SpeechDoneFlagGuard>()) {
         if (guard->Guards(link_.get())) {
             guard->Link();
