@@ -5,6 +5,8 @@
 #include <ctime>
 #include <istream>
 #include <ostream>
+#include <streambuf>
+#include <string>
 
 #include "engine/event_journal.hpp"
 #include "engine/pointer_router.hpp"
@@ -63,12 +65,23 @@ struct Args {
     }
     std::optional<Vec2> point(const char* key) {
         auto it = request.find(key);
-        if (it == request.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() ||
-            !(*it)[1].is_number()) {
-            error = std::string("\"") + key + "\" must be a point [x, y]";
+        std::optional<float> x, y;
+        if (it != request.end() && it->is_array() && it->size() == 2) {
+            x = engine::json_float((*it)[0]);
+            y = engine::json_float((*it)[1]);
+        }
+        if (!x || !y) {
+            error = std::string("\"") + key + "\" must be a point [x, y] of finite numbers";
             return std::nullopt;
         }
-        return Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
+        return Vec2{*x, *y};
+    }
+    // A screen coordinate: a number that a float holds.
+    std::optional<float> coordinate(const char* key) {
+        auto it = request.find(key);
+        std::optional<float> v = it == request.end() ? std::nullopt : engine::json_float(*it);
+        if (!v) error = std::string("\"") + key + "\" must be a finite number";
+        return v;
     }
 };
 
@@ -144,16 +157,47 @@ AutomationSession::AutomationSession(engine::World& world, ScreenshotFn screensh
     : world_(world), screenshot_(std::move(screenshot)), draw_(std::move(draw)) {}
 
 void AutomationSession::run(std::istream& in, std::ostream& out) {
+    std::streambuf& source = *in.rdbuf();
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << engine::dump_compact(handle_line(line)) << '\n';
+    while (!quit_) {
+        const LineRead read = read_line(source, line, kMaxLineBytes);
+        if (read == LineRead::End) break;
+        Json reply;
+        if (read == LineRead::TooLong) {
+            reply = too_long_reply();
+        } else if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        } else {
+            reply = handle_line(line);
+        }
+        out << engine::dump_compact(reply) << '\n';
         out.flush();
     }
 }
 
+LineRead read_line(std::streambuf& in, std::string& line, size_t max_bytes) {
+    line.clear();
+    bool too_long = false;
+    for (;;) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return too_long ? LineRead::TooLong : line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n') return too_long ? LineRead::TooLong : LineRead::Line;
+        // Past the limit the rest of the line is only counted off, so a line that never ends costs nothing.
+        if (too_long) continue;
+        if (line.size() == max_bytes) {
+            too_long = true;
+            line.clear();
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+Json AutomationSession::too_long_reply() { return error_reply("line too long (more than 1 MiB)"); }
+
 Json AutomationSession::handle_line(std::string_view line) {
-    if (line.size() > kMaxLineBytes) return error_reply("line too long (more than 1 MiB)");
+    if (line.size() > kMaxLineBytes) return too_long_reply();
     auto parsed = engine::parse_json(line);
     if (!parsed) return error_reply(parsed.error->message);
     if (!parsed.value->is_object()) return error_reply("a request must be a JSON object");
@@ -234,14 +278,18 @@ Json AutomationSession::handle(const Json& request) {
             if (!p) return error_reply("\"" + o->path() + "\" has no point on screen to tap");
             at = *p;
         } else {
-            auto p = args.point("at");
-            if (!p) {
-                auto x = args.number("x");
-                auto y = x ? args.number("y") : std::nullopt;
-                if (!x || !y) return error_reply("tap_at needs \"x\" and \"y\" (numbers) or \"at\" [x, y]");
-                p = Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+            if (args.has("at")) {
+                auto p = args.point("at");
+                if (!p) return error_reply(args.error);
+                at = *p;
+            } else {
+                if (!args.has("x") || !args.has("y"))
+                    return error_reply("tap_at needs \"x\" and \"y\" (numbers) or \"at\" [x, y]");
+                auto x = args.coordinate("x");
+                auto y = x ? args.coordinate("y") : std::nullopt;
+                if (!x || !y) return error_reply(args.error);
+                at = Vec2{*x, *y};
             }
-            at = *p;
         }
         world_.input().queue_tap(at);
         world_.step();
@@ -347,12 +395,17 @@ Json AutomationSession::handle(const Json& request) {
         if (!type) return error_reply(args.error);
         const Json& value = request.contains("value") ? request["value"] : Json();
         if (*type == "int") {
-            if (!value.is_number_integer() || value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX)
-                return error_reply("\"value\" must be a whole number in the 32-bit range for type int");
-            world_.prefs().set_int(*key, static_cast<int32_t>(value.get<long long>()));
+            auto n = engine::json_int32(value);
+            if (!n)
+                return error_reply("\"value\" must be a whole number from -2147483648 to 2147483647 for type int "
+                                   "(the store keeps 32-bit integers)");
+            world_.prefs().set_int(*key, *n);
         } else if (*type == "float") {
-            if (!value.is_number()) return error_reply("\"value\" must be a number for type float");
-            world_.prefs().set_float(*key, value.get<float>());
+            auto f = engine::json_float(value);
+            if (!f)
+                return error_reply("\"value\" must be a number within the float range (about ±3.4e38) for "
+                                   "type float");
+            world_.prefs().set_float(*key, *f);
         } else if (*type == "string") {
             if (!value.is_string()) return error_reply("\"value\" must be a string for type string");
             world_.prefs().set_string(*key, value.get<std::string>());

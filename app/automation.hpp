@@ -37,6 +37,7 @@ public:
     static constexpr long kMaxFramesPerCommand = 10'000'000;
 
 private:
+    static engine::Json too_long_reply();
     engine::Json handle(const engine::Json& request);
     engine::Json frame_reply();
 
@@ -45,6 +46,11 @@ private:
     DrawFn draw_;
     bool quit_ = false;
 };
+
+// One line from `in` without its '\n'. A line longer than `max_bytes` is read to its end but not
+// kept (TooLong, `line` empty), so memory stays bounded whatever the input. End: nothing left.
+enum class LineRead { Line, TooLong, End };
+LineRead read_line(std::streambuf& in, std::string& line, size_t max_bytes);
 
 // Finds an object by path ("Canvas/Panel/#0": names joined by "/", "#i" for
 // child i) or by a unique name. Empty result with `error` set when not found.

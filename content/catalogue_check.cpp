@@ -51,17 +51,10 @@ const char* default_words(Kind kind) {
     return "";
 }
 
-bool is_int32(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
-    if (!v.is_number_integer()) return false;
-    const int64_t n = v.get<int64_t>();
-    return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
-}
-
 bool has_kind(const Json& v, Kind kind) {
     switch (kind) {
         case Kind::Integer:
-            return is_int32(v);
+            return engine::json_int32(v).has_value();
         case Kind::Boolean:
             return v.is_boolean();
         case Kind::Text:

@@ -1,5 +1,9 @@
 #include "engine/json.hpp"
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -25,6 +29,9 @@ JsonError error_at(std::string_view text, size_t byte, const std::string& detail
 
 JsonParse parse_json(std::string_view text) {
     JsonParse result;
+    // The library takes a NUL byte for the end of the input, so "{}\0anything" would read as "{}".
+    // JSON text holds no NUL: it is an error where it stands, unless the document broke before it.
+    const size_t nul = text.find('\0');
     try {
         result.value = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
@@ -48,7 +55,31 @@ JsonParse parse_json(std::string_view text) {
         }
         result.error = error_at(text, at, detail);
     }
+    if (nul != std::string_view::npos && (result.value || result.error->byte >= nul)) {
+        result.value.reset();
+        result.error = error_at(text, nul, "syntax error: a NUL byte is not allowed in JSON text");
+    }
     return result;
+}
+
+std::optional<int32_t> json_int32(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t n = value.get<uint64_t>();
+        if (n > uint64_t{std::numeric_limits<int32_t>::max()}) return std::nullopt;
+        return static_cast<int32_t>(n);
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    const int64_t n = value.get<int64_t>();
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(n);
+}
+
+std::optional<float> json_float(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double d = value.get<double>();
+    // Compared before the cast: a double beyond the float range has no float to become.
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+    return static_cast<float>(d);
 }
 
 std::string dump_compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }

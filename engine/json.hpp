@@ -4,6 +4,7 @@
 // parse comes back with a message that says where it broke.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ struct JsonParse {
 };
 
 JsonParse parse_json(std::string_view text);
+
+// A JSON number as a 32-bit integer (whole, in range) or as a finite float (in the float range);
+// nothing when it does not fit, so a value is never wrapped or turned into infinity.
+std::optional<int32_t> json_int32(const Json& value);
+std::optional<float> json_float(const Json& value);
 
 // Compact form: no spaces or line breaks between tokens. Invalid UTF-8 in
 // strings is replaced rather than aborting the dump.

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/automation.hpp"
 #include "app/demo_scene.hpp"
+#include "app/fixture/game_process.hpp"
 #include "engine/world.hpp"
 
 using app::AutomationSession;
@@ -84,7 +91,8 @@ TEST_F(Automation, LoadRebuildsTheScene) {
 }
 
 TEST_F(Automation, BadRequestsGetAnErrorAndTheSessionGoesOn) {
-    const char* bad[] = {
+    using namespace std::string_view_literals;
+    const std::string_view bad[] = {
         "not json",
         "[1,2]",
         R"({"frames":1})",
@@ -102,13 +110,39 @@ TEST_F(Automation, BadRequestsGetAnErrorAndTheSessionGoesOn) {
         R"({"cmd":"load","scene":"Elsewhere"})",
         R"({"cmd":"screenshot","path":"/tmp/x.png"})",
         R"({"cmd":"drag","from":[1],"to":[2,3]})",
+        // Beyond what the store or a screen point holds: never wrapped, never infinity.
+        R"({"cmd":"set_pref","key":"k","type":"int","value":18446744073709551615})",
+        R"({"cmd":"set_pref","key":"k","type":"int","value":2147483648})",
+        R"({"cmd":"set_pref","key":"k","type":"int","value":-2147483649})",
+        R"({"cmd":"set_pref","key":"k","type":"float","value":1e39})",
+        R"({"cmd":"set_pref","key":"k","type":"float","value":-3.5e38})",
+        R"({"cmd":"tap_at","x":1e39,"y":5})",
+        R"({"cmd":"tap_at","x":5,"y":-1e300})",
+        R"({"cmd":"tap_at","at":[1e39,5]})",
+        R"({"cmd":"drag","from":[0,0],"to":[1e39,5]})",
+        R"({"cmd":"drag","from":[0,-1e39],"to":[1,5]})",
+        // A NUL ends nothing: what follows it is still part of the line.
+        "{\"cmd\":\"step\"}\0{\"cmd\":\"step\",\"frames\":100}"sv,
     };
-    for (const char* line : bad) {
-        Json r = send(line);
+    for (std::string_view line : bad) {
+        Json r = session.handle_line(line);
         EXPECT_FALSE(r["ok"].get<bool>()) << line;
         EXPECT_TRUE(r["error"].is_string() && !r["error"].get<std::string>().empty()) << line;
     }
     EXPECT_EQ(ok(R"({"cmd":"step"})")["frame"], 1) << "no bad request advanced the game";
+    EXPECT_TRUE(ok(R"({"cmd":"prefs"})")["prefs"].empty()) << "no bad request wrote the store";
+}
+
+TEST_F(Automation, StoreLimitsAreAcceptedExactly) {
+    ok(R"({"cmd":"set_pref","key":"low","type":"int","value":-2147483648})");
+    ok(R"({"cmd":"set_pref","key":"high","type":"int","value":2147483647})");
+    ok(R"({"cmd":"set_pref","key":"big","type":"float","value":3.4e38})");
+    const Json prefs = ok(R"({"cmd":"prefs"})")["prefs"];
+    Json values = Json::object();
+    for (const Json& p : prefs) values[p["key"].get<std::string>()] = p["value"];
+    EXPECT_EQ(values["low"], -2147483648LL);
+    EXPECT_EQ(values["high"], 2147483647);
+    EXPECT_FLOAT_EQ(values["big"].get<float>(), 3.4e38f);
 }
 
 TEST_F(Automation, RunWritesOneLinePerRequestAndStopsAtQuit) {
@@ -119,6 +153,47 @@ TEST_F(Automation, RunWritesOneLinePerRequestAndStopsAtQuit) {
                          "{\"ok\":false,\"error\":\"unknown command \\\"bogus\\\"\"}\n"
                          "{\"ok\":true}\n");
     EXPECT_TRUE(session.quit_requested());
+}
+
+TEST_F(Automation, AnOverlongLineIsRefusedOnceAndTheNextLineIsServed) {
+    const size_t limit = AutomationSession::kMaxLineBytes;
+    // Exactly at the limit is still a line (bad JSON); one byte more is too long, also at the end of input.
+    std::istringstream in(std::string(limit - 1, ' ') + "x\n" + std::string(limit + 1, 'a') + "\n{\"cmd\":\"step\"}\n" +
+                          std::string(3 * limit, 'b'));
+    std::ostringstream out;
+    session.run(in, out);
+    std::istringstream replies(out.str());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(replies, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+    EXPECT_NE(lines[0].find("not valid JSON"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], R"x({"ok":false,"error":"line too long (more than 1 MiB)"})x");
+    EXPECT_EQ(lines[2].rfind(R"({"ok":true,"frame":1)", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], lines[1]);
+}
+
+// A line that never ends is read off without being kept: the process's peak
+// memory grows by far less than the line (it grew by twice the line before).
+TEST(AutomationProcess, ALineThatNeverEndsDoesNotGrowMemory) {
+    const std::string dir_pattern = (std::filesystem::path(testing::TempDir()) / "alibi-long-line-XXXXXX").string();
+    std::string dir = dir_pattern;
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const auto peak_after = [&](size_t line_bytes) {
+        test_support::GameProcess game({"--headless", "--automation", "--data-dir", dir});
+        const std::string chunk(1 << 20, 'a');
+        for (size_t sent = 0; sent < line_bytes; sent += chunk.size()) EXPECT_TRUE(game.send_raw(chunk));
+        EXPECT_TRUE(game.send_raw("\n"));
+        const Json reply = game.next_reply();
+        EXPECT_EQ(reply["ok"], false) << reply.dump();
+        EXPECT_EQ(game.finish(), 0);
+        return game.peak_rss_kib();
+    };
+    const long small = peak_after(2 << 20);
+    const long huge = peak_after(64 << 20);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(huge - small, 16 * 1024) << "peak KiB with a 2 MiB line: " << small << ", with 64 MiB: " << huge;
 }
 
 TEST_F(Automation, FindByNameAndByComponent) {

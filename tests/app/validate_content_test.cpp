@@ -66,6 +66,11 @@ TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
     EXPECT_EQ(garbage.status, 1);
     EXPECT_EQ(garbage.out.rfind("document: not valid JSON at line 1, column 1", 0), 0u) << garbage.out;
     EXPECT_EQ(std::count(garbage.out.begin(), garbage.out.end(), '\n'), 1);
+
+    // A NUL byte does not end the document: what follows it makes the file bad.
+    Run after_nul = run(write("nul.json", std::string(content::shipped_catalogue_text()) + '\0' + "junk"));
+    EXPECT_EQ(after_nul.status, 1);
+    EXPECT_NE(after_nul.out.find("a NUL byte is not allowed"), std::string::npos) << after_nul.out;
 }
 
 // A catalogue sound in shape is also a set of mysteries: moving the guilty

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "engine/json.hpp"
 
 using engine::Json;
@@ -21,8 +25,9 @@ TEST(Json, KeepsFieldOrderAndDumpsCompact) {
 
 // The position is that of the last character the parser read before it gave up.
 TEST(Json, BrokenDocumentsReportWhereTheyBreak) {
+    using namespace std::string_view_literals;
     struct Case {
-        const char* text;
+        std::string_view text;
         size_t line, column;
     } cases[] = {
         {"{\"a\":1,}", 1, 8},
@@ -33,6 +38,12 @@ TEST(Json, BrokenDocumentsReportWhereTheyBreak) {
         // Beyond the range of a double: the place of the number itself.
         {"{\"a\":\n -1e400}", 2, 2},
         {"[1e309]", 1, 2},
+        // The library stops at a NUL byte as at the end of the input; JSON text holds none.
+        {"{\"cmd\":\"step\"}\0{\"cmd\":\"step\",\"frames\":100}"sv, 1, 15},
+        {"{\"a\":1}\n\0"sv, 2, 1},
+        {"{\"a\"\0:1}"sv, 1, 5},
+        {"{\"a\":\"x\0\"}"sv, 1, 8},
+        {"{\"a\":1,}\0"sv, 1, 8},
     };
     for (const auto& c : cases) {
         auto r = engine::parse_json(c.text);
@@ -41,6 +52,32 @@ TEST(Json, BrokenDocumentsReportWhereTheyBreak) {
         EXPECT_EQ(r.error->line, c.line) << c.text << " -> " << r.error->message;
         EXPECT_EQ(r.error->column, c.column) << c.text << " -> " << r.error->message;
         EXPECT_NE(r.error->message.find("line " + std::to_string(c.line)), std::string::npos);
+    }
+}
+
+TEST(Json, NumbersReadAsTheStoresIntegerAndFloatOnlyWhenTheyFit) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> as_int;
+        std::optional<float> as_float;
+    } cases[] = {
+        {"0", 0, 0.0f},
+        {"-2147483648", INT32_MIN, -2147483648.0f},
+        {"2147483647", INT32_MAX, 2147483647.0f},
+        {"2147483648", std::nullopt, 2147483648.0f},
+        {"-2147483649", std::nullopt, -2147483649.0f},
+        {"18446744073709551615", std::nullopt, 18446744073709551615.0f},
+        {"1.5", std::nullopt, 1.5f},
+        {"3.4e38", std::nullopt, 3.4e38f},
+        {"1e39", std::nullopt, std::nullopt},
+        {"-1e300", std::nullopt, std::nullopt},
+        {"\"1\"", std::nullopt, std::nullopt},
+        {"true", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Json v = Json::parse(c.text);
+        EXPECT_EQ(engine::json_int32(v), c.as_int) << c.text;
+        EXPECT_EQ(engine::json_float(v), c.as_float) << c.text;
     }
 }
 
