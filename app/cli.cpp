@@ -1,12 +1,15 @@
 #include "app/cli.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,26 +42,55 @@ int run_headless_autoplay(const Options& options, const platform::DataFolder& fo
     return result.stuck ? 1 : 0;
 }
 
-// The whole file, or a plain sentence saying why it cannot be read.
+// Far more than any catalogue the scene could play; a bigger file is a mistake, not content.
+constexpr size_t kMaxCatalogueBytes = size_t{16} << 20;
+
+// The whole file, or a plain sentence saying why it cannot be read. Only a regular file of at most
+// kMaxCatalogueBytes is read: a device such as /dev/zero never ends, and a pipe may never be written.
 bool read_text_file(const std::string& path, std::string& text, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "it is a folder";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Non-blocking, so that opening a named pipe does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        why = "reading it failed";
-        return false;
-    }
-    text = buffer.str();
-    return true;
+    struct stat info {};
+    const bool ok = [&] {
+        if (::fstat(fd, &info) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            why = "it is a folder";
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            why = "it is not a regular file (a device, a pipe or a socket)";
+            return false;
+        }
+        const auto too_large = [&] {
+            why = "it is larger than 16 MiB; a level catalogue is far smaller";
+            return false;
+        };
+        if (static_cast<uint64_t>(info.st_size) > kMaxCatalogueBytes) return too_large();
+        // Read in pieces up to the limit: the file may grow while it is read.
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::string("reading it failed: ") + std::strerror(errno);
+                return false;
+            }
+            if (n == 0) break;
+            text.append(chunk, static_cast<size_t>(n));
+            if (text.size() > kMaxCatalogueBytes) return too_large();
+        }
+        return true;
+    }();
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
 }
 
 }  // namespace

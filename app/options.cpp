@@ -1,16 +1,30 @@
 #include "app/options.hpp"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <set>
 
 namespace app {
 
 namespace {
+
+enum class NumberRead { Ok, NotANumber, TooLarge };
+
+// A whole number that fills the text; TooLarge when it is beyond what T holds (the text is
+// kept out of `out` then, so the caller's range check never sees a wrapped value).
 template <class T>
-bool parse_number(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+NumberRead parse_number(const std::string& text, T& out) {
+    if (text.empty()) return NumberRead::NotANumber;
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size()) return NumberRead::NotANumber;
+    if (ec == std::errc::result_out_of_range) return NumberRead::TooLarge;
+    if (ec != std::errc()) return NumberRead::NotANumber;
+    out = value;
+    return NumberRead::Ok;
 }
+
 }  // namespace
 
 std::string usage_text() {
@@ -37,8 +51,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         parsed.error = std::move(message);
         return parsed;
     };
+    std::set<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // The last of two values winning in silence hides a mistake in a script.
+        if (a.rfind("-", 0) == 0 && !given.insert(a == "-h" ? "--help" : a).second)
+            return fail(a + " is given twice; give it once");
         auto value = [&](const char* what) -> std::optional<std::string> {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return std::nullopt;
             (void)what;
@@ -59,8 +77,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             o.quiet = true;
         } else if (a == "--levels") {
             auto v = value("--levels");
-            if (!v || !parse_number(*v, o.levels) || o.levels < 1)
-                return fail("--levels needs a whole number of at least 1");
+            const NumberRead read = v ? parse_number(*v, o.levels) : NumberRead::NotANumber;
+            // A huge negative text is out of range too, but it is below 1, not too large.
+            if (read == NumberRead::TooLarge && v->front() != '-')
+                return fail("--levels " + *v + " is too large: at most " + std::to_string(std::numeric_limits<int>::max()));
+            if (read != NumberRead::Ok || o.levels < 1) return fail("--levels needs a whole number of at least 1");
             levels_given = true;
         } else if (a == "--data-dir") {
             auto v = value("--data-dir");
@@ -68,7 +89,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             o.data_dir = *v;
         } else if (a == "--seed") {
             auto v = value("--seed");
-            if (!v || !parse_number(*v, o.seed)) return fail("--seed needs a whole number from 0 to 18446744073709551615");
+            const NumberRead read = v ? parse_number(*v, o.seed) : NumberRead::NotANumber;
+            if (read == NumberRead::TooLarge)
+                return fail("--seed " + *v + " is too large: at most " + std::to_string(std::numeric_limits<uint64_t>::max()));
+            if (read != NumberRead::Ok) return fail("--seed needs a whole number from 0 to 18446744073709551615");
             o.seed_given = true;
         } else if (a == "--speech") {
             auto v = value("--speech");

@@ -50,3 +50,24 @@ TEST(Options, MistakesAreRefusedWithAReason) {
     };
     for (const auto& args : bad) EXPECT_NE(parse_options(args).error, "") << testing::PrintToString(args);
 }
+
+TEST(Options, NumbersTooLargeAndOptionsGivenTwiceAreRefusedWithWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--headless", "--autoplay", "--levels", "2147483648"}, "--levels 2147483648 is too large: at most 2147483647"},
+        {{"--headless", "--autoplay", "--levels", "-99999999999"}, "--levels needs a whole number of at least 1"},
+        {{"--seed", "18446744073709551616"}, "--seed 18446744073709551616 is too large: at most 18446744073709551615"},
+        {{"--headless", "--autoplay", "--levels", "2", "--levels", "3"}, "--levels is given twice; give it once"},
+        {{"--seed", "1", "--seed", "2"}, "--seed is given twice; give it once"},
+        {{"--data-dir", "/a", "--data-dir", "/b"}, "--data-dir is given twice; give it once"},
+        {{"--speech", "fake", "--speech", "espeak"}, "--speech is given twice; give it once"},
+        {{"--validate-content", "a.json", "--validate-content", "b.json"},
+         "--validate-content is given twice; give it once"},
+        {{"--headless", "--headless", "--automation"}, "--headless is given twice; give it once"},
+        {{"-h", "--help"}, "--help is given twice; give it once"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_options(c.args).error, c.error) << testing::PrintToString(c.args);
+    EXPECT_EQ(parse_options({"--headless", "--autoplay", "--levels", "2147483647"}).options.levels, 2147483647);
+}

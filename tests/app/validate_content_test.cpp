@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -93,13 +94,32 @@ TEST_F(ValidateContent, AGuiltyFlagTheAnswersDoNotBearOutIsReported) {
     EXPECT_NE(r.out.find(flag + std::to_string(guilty) + "/dornavel: is false"), std::string::npos) << r.out;
 }
 
+// Refused without reading it all: a device never ends, a pipe may never be written, and a file
+// far larger than any catalogue is a mistake.
 TEST_F(ValidateContent, AFileThatCannotBeReadIsExitTwo) {
-    for (const std::string& path : {(dir_ / "absent.json").string(), dir_.string()}) {
-        Run r = run(path);
-        EXPECT_EQ(r.status, 2) << path;
-        EXPECT_EQ(r.out, "") << path;
-        EXPECT_NE(r.err.find("cannot read the level catalogue " + path), std::string::npos) << r.err;
+    const std::string pipe = (dir_ / "pipe.json").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = (dir_ / "huge.json").string();
+    std::filesystem::resize_file(write("huge.json", ""), (16 << 20) + 1);  // sparse: costs no disk
+    const struct {
+        std::string path, why;
+    } cases[] = {
+        {(dir_ / "absent.json").string(), "No such file or directory"},
+        {dir_.string(), "it is a folder"},
+        {"/dev/zero", "it is not a regular file"},
+        {pipe, "it is not a regular file"},
+        {huge, "it is larger than 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        Run r = run(c.path);
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.out, "") << c.path;
+        EXPECT_NE(r.err.find("cannot read the level catalogue " + c.path + ": " + c.why), std::string::npos)
+            << r.err;
     }
+    // Exactly at the limit the file is read and checked.
+    std::filesystem::resize_file(huge, 16 << 20);
+    EXPECT_EQ(run(huge).status, 1);
 }
 
 }  // namespace
