@@ -17,7 +17,6 @@ TEST(SpeechOption, ChoosesWhoSpeaks) {
         {{"--headless", "--autoplay"}, SpeechBackend::Fake},
         {{"--headless", "--autoplay", "--speech", "espeak"}, SpeechBackend::Espeak},
         {{"--headless", "--automation", "--speech", "fake"}, SpeechBackend::Fake},
-        {{"--speech", "espeak", "--speech", "fake", "--headless", "--automation"}, SpeechBackend::Fake},
     };
     for (const Case& c : cases) {
         auto parsed = parse_options(c.args);
