@@ -28,6 +28,7 @@ public:
 
 private:
     engine::Ref<engine::GameObject> root_;
+    engine::Ref<engine::GameObject> strip_;
     engine::Ref<engine::GameObject> label_object_;
 };
 
