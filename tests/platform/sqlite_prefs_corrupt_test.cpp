@@ -66,6 +66,15 @@ fs::path make_real_store(const fs::path& folder, int values) {
     return folder / platform::kPrefsFileName;
 }
 
+// A real store with `sql` run on it, put at `file`.
+void add_to_real_store(const fs::path& file, const std::string& sql) {
+    ScratchDir source;
+    fs::path real = make_real_store(source.path(), 3);
+    run_sql(real, sql);
+    run_sql(real, "PRAGMA wal_checkpoint(TRUNCATE);");
+    fs::copy_file(real, file);
+}
+
 struct DamageCase {
     std::string name;
     std::function<void(const fs::path& file)> make;  // puts the unusable thing where the store goes
@@ -162,6 +171,27 @@ const std::vector<DamageCase>& damage_cases() {
              fs::copy_file(real, file);
          },
          "CHECK constraint failed",
+         {}},
+        // Everything in the file must be what the game made: anything else could act on its own
+        // (a trigger can rewrite the balance as it is saved).
+        {"TriggerAdded",
+         [](const fs::path& file) {
+             add_to_real_store(file, "CREATE TRIGGER rich AFTER UPDATE ON prefs BEGIN "
+                                     "UPDATE prefs SET value = 999999 WHERE key = 'key0'; END;");
+         },
+         "did not make: the trigger \"rich\"",
+         {}},
+        {"ViewAdded",
+         [](const fs::path& file) { add_to_real_store(file, "CREATE VIEW everything AS SELECT * FROM prefs;"); },
+         "did not make: the view \"everything\"",
+         {}},
+        {"TableAdded",
+         [](const fs::path& file) { add_to_real_store(file, "CREATE TABLE extra (x INTEGER);"); },
+         "did not make: the table \"extra\"",
+         {}},
+        {"IndexAdded",
+         [](const fs::path& file) { add_to_real_store(file, "CREATE INDEX by_type ON prefs (type);"); },
+         "did not make: the index \"by_type\"",
          {}},
         {"GarbageWithSideFiles",
          [](const fs::path& file) {
@@ -443,6 +473,15 @@ const std::vector<ReadOnlyCase>& read_only_cases() {
          "",
          {"could not be read", "left as it is"}},
         {"NoStoreYet", [](const fs::path&) {}, kReadOnlyFolder, "", {"could not be made"}},
+        // Not damaged, only not ours to read: it stays where it is, for its owner.
+        {"StoreThisUserMayNotRead",
+         [](const fs::path& data) {
+             save_sample(data);
+             fs::permissions(data / platform::kPrefsFileName, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         fs::perms::all,
+         "",
+         {"cannot be read", "Permission denied", "left in place"}},
     };
     return table;
 }

@@ -34,6 +34,7 @@
 #include "engine/world.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "platform/prefs/player_prefs.hpp"
+#include "soak/game_process.hpp"
 
 #ifndef ALIBI_EXECUTABLE
 #error "ALIBI_EXECUTABLE must name the game executable"
@@ -43,135 +44,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Json;
-
-constexpr uid_t kNobody = 65534;
-
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "alibi-save-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(path, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// The game in automation mode, talked to line by line.
-class GameProcess {
-public:
-    GameProcess(const fs::path& data_dir, const fs::path& stderr_file, bool unprivileged = false,
-                const fs::path& executable = ALIBI_EXECUTABLE) {
-        ::signal(SIGPIPE, SIG_IGN);  // a killed game must not take the test with it
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            int err = ::open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-            if (err >= 0) ::dup2(err, 2);
-            ::close(in[1]);
-            ::close(out[0]);
-            if (unprivileged && ::getuid() == 0) {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                    ::_exit(126);
-            }
-            const std::string dir = data_dir.string();
-            ::execl(executable.c_str(), executable.c_str(), "--headless", "--automation", "--data-dir",
-                    dir.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~GameProcess() {
-        if (pid_ > 0 && !reaped_) kill_now();
-        if (to_ >= 0) ::close(to_);
-        if (from_ >= 0) ::close(from_);
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
-
-    bool started() const { return pid_ > 0; }
-
-    bool send(const Json& request) {
-        const std::string line = request.dump() + "\n";
-        return ::write(to_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    }
-    // The next reply line, or nothing when the game ended or went quiet for a minute (a hang).
-    std::optional<Json> reply() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (true) {
-            size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                auto parsed = engine::parse_json(line);
-                if (!parsed) return std::nullopt;
-                return *parsed.value;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd p{from_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[65536];
-            ssize_t n = ::read(from_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    Json call(const Json& request) {
-        if (!send(request)) return Json{{"ok", false}, {"error", "the game is not reading"}};
-        auto r = reply();
-        return r ? *r : Json{{"ok", false}, {"error", "no reply from the game"}};
-    }
-    void kill_now() {
-        ::kill(pid_, SIGKILL);
-        wait_exit();
-    }
-    // Closes the game's input and waits; the exit status, or 128 + signal.
-    int finish() {
-        ::close(to_);
-        to_ = -1;
-        return wait_exit();
-    }
-
-private:
-    int wait_exit() {
-        if (reaped_) return status_;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        reaped_ = true;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-    }
-
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
-    std::string buffer_;
-    bool reaped_ = false;
-    int status_ = -1;
-};
+using soak::GameProcess;
+using soak::read_file;
+using soak::Scratch;
+using soak::write_file;
 
 using Prefs = std::map<std::string, Json>;  // key -> value
 
@@ -423,6 +299,7 @@ struct Session {
     bool played = false;
     Prefs prefs;
     std::vector<std::string> said;  // lines on standard error
+    bool notice_shown = false;      // "Progress can't be saved" on screen
 };
 
 Session play_a_little(const fs::path& data, const fs::path& log, bool unprivileged = false) {
@@ -448,6 +325,8 @@ Session play_a_little(const fs::path& data, const fs::path& log, bool unprivileg
     game.call({{"cmd", "tap"}, {"target", "Settings_BTN"}});
     game.call({{"cmd", "tap"}, {"target", "Sound_BTN"}});  // a write
     s.prefs = prefs_of(game.call({{"cmd", "prefs"}}));
+    Json notice = game.call({{"cmd", "get"}, {"target", "saveNotice"}});
+    s.notice_shown = notice.value("ok", false) && notice["object"]["active_in_hierarchy"].get<bool>();
     game.call({{"cmd", "quit"}});
     s.status = game.finish();
     std::istringstream lines(read_file(log));
@@ -529,7 +408,20 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-TEST(SaveData, AReadOnlyDataFolderStillPlaysAndSaysOnceThatNothingIsSaved) {
+namespace {
+
+struct ReadOnlyFolder {
+    const char* name;
+    fs::perms files;  // the folder itself is read-only in every case
+};
+
+void PrintTo(const ReadOnlyFolder& c, std::ostream* out) { *out << c.name; }
+
+class ReadOnlyDataFolder : public testing::TestWithParam<ReadOnlyFolder> {};
+
+}  // namespace
+
+TEST_P(ReadOnlyDataFolder, StillPlaysSaysOnceThatNothingIsSavedAndChangesNothing) {
     Scratch scratch;
     fs::permissions(scratch.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
@@ -540,10 +432,10 @@ TEST(SaveData, AReadOnlyDataFolderStillPlaysAndSaysOnceThatNothingIsSaved) {
     const int32_t balance = int_of(first.prefs, kBalance);
     ASSERT_GT(balance, 0);
 
-    // Someone else's folder and file, readable only, as after a copy from another account.
-    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    for (auto& e : fs::directory_iterator(data)) fs::permissions(e.path(), read_only);
-    fs::permissions(data, read_only | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    // Someone else's folder, as after a copy from another account.
+    for (auto& e : fs::directory_iterator(data)) fs::permissions(e.path(), GetParam().files);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read |
+                              fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
     write_file(log, "");
     fs::permissions(log, fs::perms::all);
     std::map<std::string, std::string> before;
@@ -555,15 +447,22 @@ TEST(SaveData, AReadOnlyDataFolderStillPlaysAndSaysOnceThatNothingIsSaved) {
     EXPECT_TRUE(second.played);
     EXPECT_EQ(int_of(second.prefs, kBalance), balance) << "the saved progress is loaded";
     EXPECT_EQ(lines_with(second.said, "will not be saved"), 1u) << testing::PrintToString(second.said);
-    std::vector<std::string> once = second.said;
-    std::sort(once.begin(), once.end());
-    EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end())
-        << "each thing is said once: " << testing::PrintToString(second.said);
+    EXPECT_EQ(second.said.size(), 1u) << "said once, and nothing else: " << testing::PrintToString(second.said);
+    EXPECT_TRUE(second.notice_shown) << "the player sees it on screen";
 
     std::map<std::string, std::string> after;
     for (auto& e : fs::directory_iterator(data)) after[e.path().filename()] = read_file(e.path());
     EXPECT_EQ(after, before) << "nothing in the folder changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveData, ReadOnlyDataFolder,
+    testing::Values(ReadOnlyFolder{"FilesReadOnly",
+                                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+                    ReadOnlyFolder{"FilesWritable", fs::perms::owner_read | fs::perms::owner_write |
+                                                        fs::perms::group_read | fs::perms::group_write |
+                                                        fs::perms::others_read | fs::perms::others_write}),
+    [](const testing::TestParamInfo<ReadOnlyFolder>& info) { return std::string(info.param.name); });
 
 // --- a purchase is one save ------------------------------------------------------------
 
