@@ -9,6 +9,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/pointer_router.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
@@ -18,6 +19,7 @@
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/collectible_clue.hpp"
+#include "game/investigation/scanner_handler.hpp"
 
 namespace {
 
@@ -28,6 +30,12 @@ constexpr int kScannerLayer = 6;
 constexpr double kTapEffectLife = 2.0;
 constexpr float kConfettiLife = 2.0f;
 constexpr float kConfettiScale = 30.0f;
+
+// The press went to the scanner (the first thing under the finger), to drag it.
+bool press_grips_scanner(engine::World& world) {
+    const engine::GameObject* pressed = world.pointer_router().scene_object_at(world.input().pointer_position());
+    return pressed && pressed->get<ScannerHandler>();
+}
 
 bool shown(const engine::Ref<engine::GameObject>& panel) {
     return panel && panel->active_in_hierarchy();
@@ -185,8 +193,10 @@ void ZEV_UIManager::update() {
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
     const engine::Input& input = world().input();
 
-    // A press the interface took (the suspect strip, a panel) is not a tap on the scene.
-    if (shown(suspectPanel) && input.pointer_down_this_frame() && !input.press_taken_by_interface()) {
+    // A press the interface took (the suspect strip, a panel) is not a tap on the scene, and
+    // neither is one that grips the scanner to drag it: the ray looks through the scanner.
+    if (shown(suspectPanel) && input.pointer_down_this_frame() && !input.press_taken_by_interface() &&
+        !press_grips_scanner(world())) {
         if (const engine::Camera* camera = world().main_camera()) {
             const engine::Ray ray = camera->screen_point_to_ray(input.pointer_position());
             const auto hit =
