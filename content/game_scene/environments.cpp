@@ -227,6 +227,8 @@ GameObject* build_scanner(engine::World& w, GameObject* scene, engine::Vec2 star
                   m.box({38, 0, 0}, {10, 10, 20}, rgb(40, 40, 45));  // the collar at the rim
               });
     set_layer_recursive(*scanner, kScannerLayer);
+    // Dragged over a raised pavement, a counter or a car, it stays in sight above them.
+    draw_over_scene(*scanner);
     return scanner;
 }
 

@@ -68,6 +68,11 @@ void set_layer_recursive(GameObject& object, int layer) {
     for (size_t i = 0; i < object.child_count(); ++i) set_layer_recursive(*object.child(i), layer);
 }
 
+void draw_over_scene(GameObject& object) {
+    for (engine::MeshRenderer* r : object.get_all<engine::MeshRenderer>()) r->over_scene = true;
+    for (size_t i = 0; i < object.child_count(); ++i) draw_over_scene(*object.child(i));
+}
+
 GameObject* make_group(engine::World& w, GameObject* parent, std::string name, const engine::UiRect& rect) {
     GameObject* o = w.create(std::move(name), parent);
     o->add<engine::UiRect>(rect);

@@ -52,6 +52,8 @@ GameObject* make_box(engine::World& w, GameObject* parent, std::string name, Vec
 
 // Sets the layer of the object and everything under it.
 void set_layer_recursive(GameObject& object, int layer);
+// Marks every mesh of the object and everything under it to be drawn over the rest of the scene.
+void draw_over_scene(GameObject& object);
 
 // --- interface ---------------------------------------------------------------
 

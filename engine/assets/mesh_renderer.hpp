@@ -22,6 +22,9 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
+    // Drawn after the rest of the scene and over it, whatever lies nearer the camera:
+    // for a tool the player drags across the scene, which must never sink into it.
+    bool over_scene = false;
 
     // The first material (the shared one, not a copy), or nullptr.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }

@@ -43,7 +43,10 @@ void collect_scene(const GameObject& o, const Mat4& parent, const Mat4& view, Sc
             std::shared_ptr<engine::Material> material =
                 r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)];
             MeshDraw draw{r->mesh, material, ranges[i], model, depth, see_through(material.get())};
-            (draw.transparent ? out.transparent : out.opaque).push_back(std::move(draw));
+            if (r->over_scene)
+                (draw.transparent ? out.over_transparent : out.over_opaque).push_back(std::move(draw));
+            else
+                (draw.transparent ? out.transparent : out.opaque).push_back(std::move(draw));
         }
     }
     for (const engine::ParticleSystem* ps : o.get_all<engine::ParticleSystem>()) {
@@ -99,12 +102,16 @@ void build_scene_draw_list(const engine::World& world, const engine::Camera& cam
     out.opaque.clear();
     out.transparent.clear();
     out.particles.clear();
+    out.over_opaque.clear();
+    out.over_transparent.clear();
     const Mat4 view = camera.view_matrix();
     for (const auto& root : world.roots()) collect_scene(*root, Mat4::identity(), view, out);
-    std::stable_sort(out.opaque.begin(), out.opaque.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
-    std::stable_sort(out.transparent.begin(), out.transparent.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+    const auto near_first = [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; };
+    const auto far_first = [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; };
+    std::stable_sort(out.opaque.begin(), out.opaque.end(), near_first);
+    std::stable_sort(out.transparent.begin(), out.transparent.end(), far_first);
+    std::stable_sort(out.over_opaque.begin(), out.over_opaque.end(), near_first);
+    std::stable_sort(out.over_transparent.begin(), out.over_transparent.end(), far_first);
 }
 
 bool outside_view(const engine::Mat4& mvp, engine::Vec3 lo, engine::Vec3 hi) {

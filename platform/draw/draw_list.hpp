@@ -58,6 +58,9 @@ struct SceneDrawList {
     std::vector<MeshDraw> opaque;       // near to far, so hidden pixels fail the depth test early
     std::vector<MeshDraw> transparent;  // far to near
     std::vector<ParticleSprite> particles;
+    // Renderers marked over_scene, drawn last on a cleared depth buffer, sorted as above.
+    std::vector<MeshDraw> over_opaque;
+    std::vector<MeshDraw> over_transparent;
 };
 
 // Every visible mesh and scene particle outside the canvases, as `camera` sees them.

@@ -680,6 +680,17 @@ void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) 
         flush_sprites(view_projection);
     }
     glDepthMask(GL_TRUE);
+    if (!scene_.over_opaque.empty() || !scene_.over_transparent.empty()) {
+        // Over everything drawn so far, its own parts still hiding one another.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        draw_meshes(scene_.over_opaque, view_projection);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        draw_meshes(scene_.over_transparent, view_projection);
+        glDepthMask(GL_TRUE);
+    }
     glDisable(GL_DEPTH_TEST);
 }
 
