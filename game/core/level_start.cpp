@@ -111,16 +111,30 @@ void ZEV_GameManager::describe_state(engine::Json& out) const {
 
 // --- ZEV_UIManager ---
 
+namespace {
+
+int32_t displayed_level(const engine::PrefsStore& prefs) {
+    // The count of levels won stops at the top of its range (LVL_Increase); the level shown stops with it.
+    const int32_t won = prefs.get_int(kDisplayLevelNumber);
+    return won == std::numeric_limits<int32_t>::max() ? won : won + 1;
+}
+
+void show_level(ZEV_UIManager& ui) {
+    if (ui.LVL_NO_TXT) ui.LVL_NO_TXT->set_text("Level - " + std::to_string(displayed_level(ui.prefs())));
+}
+
+}  // namespace
+
 void ZEV_UIManager::awake() {
     isAllSuspectCollected = true;
     if (!instance) instance = this;
+    // The frame that loads a level is drawn before its start: its label is whole already.
+    show_level(*this);
 }
 
 void ZEV_UIManager::start() {
-    // The count of levels won stops at the top of its range (LVL_Increase); the level shown stops with it.
-    const int32_t won = prefs().get_int(kDisplayLevelNumber);
-    const int32_t displayedLevel = won == std::numeric_limits<int32_t>::max() ? won : won + 1;
-    if (LVL_NO_TXT) LVL_NO_TXT->set_text("Level - " + std::to_string(displayedLevel));
+    show_level(*this);
+    const int32_t displayedLevel = displayed_level(prefs());
     if (Analytics_LVL_Data_sent_Manager::instance)
         Analytics_LVL_Data_sent_Manager::instance->SentLevelStartData(displayedLevel);
     playersRewardAfterLevelCompleteOrFail = random().range(200, 250);

@@ -28,6 +28,8 @@ void MoneyAndUpgradeManager::awake() {
     if (!instance) instance = this;
     // The only place the starting balance is set.
     if (!prefs().has_key(PLAYER_MONEY)) prefs().set_int(PLAYER_MONEY, 1000);
+    // The frame that loads a level is drawn before its start: the balance shows already.
+    SetPriceValueInUI();
 }
 
 void MoneyAndUpgradeManager::start() {

@@ -9,6 +9,7 @@
 #include "game/audio/sound_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/economy/game_utility.hpp"
 #include "game/economy/money_and_upgrade_manager.hpp"
 #include "game/economy/reward_effects.hpp"
 
@@ -91,4 +92,24 @@ TEST(VerdictScene, ALossPaysTheRewardAndItsCoinsAndReplaysTheSameLevel) {
     EXPECT_EQ(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY), before + reward + 10 * (reward / 10));
     EXPECT_EQ(s.world.prefs().get_int("EnvironmentObject"), environment);
     EXPECT_EQ(s.world.prefs().get_int("_DISPLAY_LEVEL_NUMBER"), 0);
+}
+
+// The frame that loads the next level is drawn before the new scene's first update:
+// its labels are already whole, never "Level -" or an empty balance.
+TEST(VerdictScene, TheFrameThatLoadsTheNextLevelShowsItsLabelsWhole) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        Scene s;
+        s.accuse(Scene::person(win));
+        ASSERT_TRUE(s.find(win ? "levelComplete" : "levelFail").active_self());
+        EXPECT_TRUE(s.click(win ? "Next_BTN" : "Restart_BTN"));
+        const uint64_t loads = s.world.scene_loads();
+        for (int frame = 0; frame < 300 && s.world.scene_loads() == loads; ++frame) s.world.step();
+        ASSERT_EQ(s.world.scene_loads(), loads + 1);
+        EXPECT_EQ(s.find("LVL_NO_TXT").get<engine::Label>()->text(), win ? "Level - 2" : "Level - 1");
+        const std::string balance =
+            GameUtility::FormatFloatToReadableString(
+                static_cast<float>(s.world.prefs().get_int(MoneyAndUpgradeManager::PLAYER_MONEY)));
+        EXPECT_EQ(s.find("playerMoneyTXT").get<engine::Label>()->text(), balance);
+    }
 }
