@@ -173,42 +173,10 @@ private:
 
 // --- who the person is -------------------------------------------------------
 
-struct Person {
-    Rgba8 skin, hair, brow, iris, lips;
-    bool moustache = false, freckles = false, stubble = false;
-};
+using Person = HeadLook;
 
-Person person_look(int person) {
-    // The skin tones match the line-up's heads, person by person.
-    switch ((person - 1 + 300) % 3) {
-        case 1:
-            return {{150, 105, 75, 255},
-                    {30, 22, 18, 255},
-                    {28, 20, 16, 255},
-                    {55, 38, 26, 255},
-                    {120, 62, 55, 255},
-                    true,
-                    false,
-                    false};
-        case 2:
-            return {{240, 200, 170, 255},
-                    {200, 170, 90, 255},
-                    {160, 128, 62, 255},
-                    {70, 120, 190, 255},
-                    {200, 110, 110, 255},
-                    false,
-                    true,
-                    false};
-        default:
-            return {{215, 170, 135, 255},
-                    {40, 30, 25, 255},
-                    {38, 28, 22, 255},
-                    {110, 70, 35, 255},
-                    {175, 85, 80, 255},
-                    false,
-                    false,
-                    true};
-    }
+Person person_look(int look) {
+    return head_look(look);
 }
 
 // Skin with zero alpha: the clean face where alpha is ignored, see-through where it is not.
@@ -619,10 +587,14 @@ void paint_skin(Texture& t, const Person& who, int level) {
         p.line(9, 40, 19, 46, 1.4f, kBlood);  // a cut on the cheek
         p.line(44, 5, 50, 9, 1.2f, kBlood);   // and over the brow
     }
-    // Hairline with a fringe, over any bruise that reaches up to it.
-    p.paint([](float x,
-               float y) { return y < 3.5f + 1.8f * std::sin(x * 0.45f) + (x < 10 || x > 54 ? 4.0f : 0.0f); },
-            who.hair);
+    // Hairline with a fringe, over any bruise that reaches up to it; the bald keep only the sides.
+    const bool bald = who.hair_style == HairStyle::Bald;
+    p.paint(
+        [bald](float x, float y) {
+            if (bald) return (x < 6 || x > 58) && y < 14;
+            return y < 3.5f + 1.8f * std::sin(x * 0.45f) + (x < 10 || x > 54 ? 4.0f : 0.0f);
+        },
+        who.hair);
 }
 
 std::shared_ptr<Texture> ensure(engine::Assets& assets, const std::string& name, int w, int h,
@@ -669,6 +641,112 @@ engine::GameObject* part_of(engine::GameObject* head, const engine::Ref<engine::
 
 }  // namespace
 
+const HeadLook& head_look(int look) {
+    // Looks 1 to 3 are the first crime scene's line-up; the rest vary skin, hair and build.
+    static const std::array<HeadLook, kHeadLooks> looks = {{
+        {{215, 170, 135, 255},
+         {40, 30, 25, 255},
+         {38, 28, 22, 255},
+         {110, 70, 35, 255},
+         {175, 85, 80, 255},
+         false,
+         false,
+         true,
+         HairStyle::Short,
+         1.0f,
+         1.0f},
+        {{150, 105, 75, 255},
+         {30, 22, 18, 255},
+         {28, 20, 16, 255},
+         {55, 38, 26, 255},
+         {120, 62, 55, 255},
+         true,
+         false,
+         false,
+         HairStyle::Short,
+         1.0f,
+         1.0f},
+        {{240, 200, 170, 255},
+         {200, 170, 90, 255},
+         {160, 128, 62, 255},
+         {70, 120, 190, 255},
+         {200, 110, 110, 255},
+         false,
+         true,
+         false,
+         HairStyle::Short,
+         1.0f,
+         1.0f},
+        {{100, 68, 48, 255},
+         {20, 16, 14, 255},
+         {20, 16, 14, 255},
+         {45, 30, 20, 255},
+         {105, 55, 50, 255},
+         false,
+         false,
+         false,
+         HairStyle::Curly,
+         1.06f,
+         0.96f},
+        {{248, 218, 198, 255},
+         {170, 70, 30, 255},
+         {150, 65, 30, 255},
+         {80, 140, 90, 255},
+         {210, 100, 100, 255},
+         false,
+         true,
+         false,
+         HairStyle::Long,
+         0.94f,
+         1.02f},
+        {{200, 150, 105, 255},
+         {160, 160, 160, 255},
+         {120, 120, 120, 255},
+         {70, 55, 35, 255},
+         {160, 80, 70, 255},
+         true,
+         false,
+         false,
+         HairStyle::Bald,
+         1.08f,
+         1.0f},
+        {{180, 130, 95, 255},
+         {25, 20, 20, 255},
+         {25, 20, 20, 255},
+         {60, 40, 25, 255},
+         {170, 70, 80, 255},
+         false,
+         false,
+         false,
+         HairStyle::Bun,
+         0.94f,
+         1.04f},
+        {{232, 188, 160, 255},
+         {105, 62, 30, 255},
+         {90, 55, 28, 255},
+         {90, 110, 150, 255},
+         {185, 95, 85, 255},
+         false,
+         false,
+         true,
+         HairStyle::Quiff,
+         1.0f,
+         1.06f},
+        {{125, 84, 58, 255},
+         {35, 26, 22, 255},
+         {30, 22, 18, 255},
+         {50, 34, 22, 255},
+         {125, 60, 58, 255},
+         false,
+         false,
+         false,
+         HairStyle::Long,
+         0.96f,
+         1.0f},
+    }};
+    return looks[static_cast<size_t>(((look - 1) % kHeadLooks + kHeadLooks) % kHeadLooks)];
+}
+
 const std::array<const char*, 13>& expression_names() {
     static const std::array<const char*, 13> names = {
         "Idle",     "Angry",     "Begging",   "Current", "Fearful",      "PunchEffect", "Shocked",
@@ -713,9 +791,10 @@ void ensure_face_textures(engine::Assets& assets, int person) {
                [&](Texture& t) { paint_mouth_frame(t, who, frame); });
 }
 
-void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_number) {
+void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_number, int look) {
     engine::Assets& assets = world.assets();
-    ensure_face_textures(assets, person_number);
+    if (look == 0) look = person_number;
+    ensure_face_textures(assets, look);
     const std::string n = std::to_string(person_number);
 
     engine::GameObject* head = find_head(person);
@@ -741,6 +820,9 @@ void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_nu
     auto bandMat = fresh(world, "Suspect_" + n + "_Expression");
     auto leftEyeMat = fresh(world, "Suspect_" + n + "_LeftEye");
     auto rightEyeMat = fresh(world, "Suspect_" + n + "_RightEye");
+    // The band's and the eyes' pictures are clear where they show no feature, so
+    // the shaded skin plate shows through and no edge of theirs runs across the face.
+    for (auto* m : {bandMat.get(), leftEyeMat.get(), rightEyeMat.get()}) m->set_color({1, 1, 1, 0.99f});
     auto mouthMat = fresh(world, "Suspect_" + n + "_Mouth");
     if (auto* r = own_renderer(plate)) r->set_material(skin);
     if (auto* r = own_renderer(band)) r->set_material(bandMat);
@@ -767,12 +849,12 @@ void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_nu
         PeopleOwnBehavior::TextureSet& set = *sets[code];
         set.clear();
         for (int j = 0; j < kFaceMaterialCount; ++j)
-            set.push_back(assets.texture(face_texture_name(person_number, code, j)));
+            set.push_back(assets.texture(face_texture_name(look, code, j)));
     }
     person.FaceMat = skin;
     person.HitTextures.clear();
     for (int level = 0; level < kBruiseLevels; ++level)
-        person.HitTextures.push_back(assets.texture(skin_texture_name(person_number, level)));
+        person.HitTextures.push_back(assets.texture(skin_texture_name(look, level)));
     if (mouth) person.mouth = mouth;
     if (leftEye) person.leftEye = leftEye;
     if (rightEye) person.rightEye = rightEye;
@@ -790,7 +872,7 @@ void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_nu
         talk->mouthMat = mouthMat;
         talk->expressionSprites.clear();
         for (int frame = 0; frame < kMouthFrames; ++frame)
-            talk->expressionSprites.push_back(assets.texture(mouth_frame_name(person_number, frame)));
+            talk->expressionSprites.push_back(assets.texture(mouth_frame_name(look, frame)));
     }
 }
 

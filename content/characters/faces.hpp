@@ -15,16 +15,19 @@
 //     same material, so the last one written shows).
 // Bruises stay on the forehead, cheeks, nose and chin, which the band and the
 // mouth leave uncovered. Around the painted features the band, eye and mouth
-// pictures are skin coloured with zero alpha: clean skin where alpha is
-// ignored, the bruised plate beneath where it is honoured.
+// pictures are skin coloured with zero alpha; the band and the eyes are drawn
+// blended, so the shaded, bruised plate shows round them with no edge.
 //
-// Texture names (n is the person's number, 1 to 3):
+// Texture names (n is the head look's number, 1 to kHeadLooks; the first
+// crime scene's persons 1 to 3 wear looks 1 to 3):
 //   "face_p<n>_<Expression>_<j>"   expression set, j = face material 0..3
 //   "skin_p<n>_bruise_<k>"         k = 0 clean .. 4 most bruised
 //   "mouth_p<n>_<f>"               talking frames: closed, half open, open, half open
 
 #include <array>
 #include <string>
+
+#include "engine/assets/texture.hpp"
 
 namespace engine {
 class Assets;
@@ -34,6 +37,19 @@ class World;
 class PeopleOwnBehavior;
 
 namespace content {
+
+// A head: the skin and hair the skull is built with and the face is painted in,
+// the colours of the painted features, and the hair's cut and the skull's build.
+enum class HairStyle { Short, Quiff, Bald, Long, Bun, Curly };
+struct HeadLook {
+    engine::Rgba8 skin, hair, brow, iris, lips;
+    bool moustache = false, freckles = false, stubble = false;
+    HairStyle hair_style = HairStyle::Short;
+    float width = 1.0f, height = 1.0f;  // of the skull, against the usual one
+};
+inline constexpr int kHeadLooks = 9;
+// Look `look`, 1 to kHeadLooks (other numbers wrap round).
+const HeadLook& head_look(int look);
 
 inline constexpr int kFaceMaterialCount = 4;
 inline constexpr int kBruiseLevels = 5;
@@ -55,7 +71,7 @@ std::string face_texture_name(int person, int expression_code, int material);
 std::string skin_texture_name(int person, int bruise_level);
 std::string mouth_frame_name(int person, int frame);
 
-// Paints every face texture of person `person` (1 to 3) that the assets lack.
+// Paints every face texture of head look `person` (1 to kHeadLooks) that the assets lack.
 void ensure_face_textures(engine::Assets& assets, int person);
 
 // Dresses a person built with the line-up's layout (first child "Body" with a
@@ -66,6 +82,8 @@ void ensure_face_textures(engine::Assets& assets, int person);
 // The pictures draw the brows and irises, so the head's box brows and the
 // eyes' other parts (pupils) are hidden. Missing parts are skipped. Call it again on every load: each level
 // starts from fresh materials.
-void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_number);
+// `look` is the head look the face is painted for (the person's number when 0);
+// the materials are named by `person_number`.
+void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_number, int look = 0);
 
 }  // namespace content

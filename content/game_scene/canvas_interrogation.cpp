@@ -41,7 +41,7 @@ constexpr Color kInk{0.1f, 0.1f, 0.12f, 1.0f};
 // game makes at run time, all with the template's rectangle; this stacks them.
 class RowStack : public engine::Component {
 public:
-    float row_height = 110.0f;
+    float row_height = 120.0f;
     float spacing = 10.0f;
 
 protected:
@@ -71,13 +71,14 @@ void build_heading(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
 }
 
 void build_interrogated_markers(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
-    GameObject* panel = make_group(w, canvas, "interrogateDonePanel", UiRect::at(240, 1700, 600, 150));
+    GameObject* panel = make_group(w, canvas, "interrogateDonePanel", UiRect::at(60, 1700, 960, 150));
     for (int n = 1; n <= 3; ++n) {
         GameObject* marker =
             make_image(w, panel, "Interrogated_" + std::to_string(n),
-                       UiRect::at(200.0f * static_cast<float>(n - 1) + 20, 0, 160, 150), kPanel, "", false);
-        make_image(w, marker, "Tick", UiRect::at(40, 10, 80, 80), {1, 1, 1, 1}, kTickMarkTexture, false);
-        make_label(w, marker, "Name", UiRect::at(0, 95, 160, 50), "Suspect " + std::to_string(n), 30);
+                       UiRect::at(320.0f * static_cast<float>(n - 1) + 20, 0, 280, 150), kPanel, "", false);
+        make_image(w, marker, "Tick", UiRect::at(100, 10, 80, 80), {1, 1, 1, 1}, kTickMarkTexture, false);
+        make_label(w, marker, "Name", UiRect::at(0, 92, 280, 56), "Suspect " + std::to_string(n),
+                   kReadingTextSize);
         marker->set_active(false);
     }
     panel->set_active(false);
@@ -129,14 +130,14 @@ void build_clipboard(engine::World& w, GameObject* canvas, ZEV_GameManager& game
     rows->add<RowStack>();
 
     // The row template: hidden; the game copies it once per question.
-    GameObject* row = make_group(w, board, "questionParentInClipboard", UiRect::at(0, 0, 660, 110));
-    GameObject* marks = make_group(w, row, "MarkHolder", UiRect::at(0, 15, 80, 80));
+    GameObject* row = make_group(w, board, "questionParentInClipboard", UiRect::at(0, 0, 820, 120));
+    GameObject* marks = make_group(w, row, "MarkHolder", UiRect::at(0, 20, 80, 80));
     make_image(w, marks, "Mark_Truthful", UiRect::full(), {1, 1, 1, 1}, kTickMarkTexture, false)
         ->set_active(false);
     make_image(w, marks, "Mark_LetGo", UiRect::full(), {1, 1, 1, 1}, kCrossMarkTexture, false)
         ->set_active(false);
-    make_label(w, row, "QuestionText", UiRect::inset(95, 0, 0, 0), "", 34, engine::HorizontalAlign::Left,
-               engine::VerticalAlign::Middle, kInk);
+    make_label(w, row, "QuestionText", UiRect::inset(95, 0, 0, 0), "", kReadingTextSize,
+               engine::HorizontalAlign::Left, engine::VerticalAlign::Middle, kInk);
     row->set_active(false);
 
     make_image(w, board, "Clip", UiRect::at(350, -30, 200, 70), {0.55f, 0.55f, 0.6f, 1}, "", false);
@@ -152,8 +153,9 @@ void build_answer_bubble(engine::World& w, GameObject* canvas, ZEV_UIManager& ui
     GameObject* panel = make_group(w, canvas, "answerBubbleOfPeoplePanel", UiRect::at(90, 300, 900, 330));
     GameObject* bubble = make_image(w, panel, "Bubble", UiRect::full(), {1, 1, 1, 0.96f}, "", false);
     GameObject* area = make_group(w, bubble, "BubbleTextArea", UiRect::inset(40, 30, 40, 30));
-    make_label(w, area, "AnswerText", UiRect::full(), "", 44, engine::HorizontalAlign::Center,
-               engine::VerticalAlign::Middle, kInk);
+    // A little larger than the question: the answer is what the player weighs.
+    make_label(w, area, "AnswerText", UiRect::full(), "", kReadingTextSize + 8,
+               engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
     make_image(w, panel, "BubbleTail", UiRect::at(600, 320, 60, 60), {1, 1, 1, 0.96f}, "", false);
     panel->set_active(false);
     ui.answerBubbleOfPeoplePanel = panel;
@@ -167,7 +169,7 @@ void build_question_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& u
     GameObject* question = make_button(w, buttons, "question_BTN", UiRect::full(), kButton, [manager] {
         if (manager) manager->ClickOnQuestionAndStartTTS();
     });
-    make_label(w, question, "QuestionText", UiRect::inset(30, 10, 30, 10), "", 44);
+    make_label(w, question, "QuestionText", UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
     engine::TweenSettings press;
     press.id = "Question_Press";
     press.property = engine::TweenProperty::LocalScale;
@@ -193,13 +195,13 @@ void build_wrong_answer_panel(engine::World& w, GameObject* canvas, ZEV_UIManage
                                  [manager] {
                                      if (manager) manager->LetThemGoButtonClick();
                                  });
-    make_label(w, go, "LetThemGoText", UiRect::inset(30, 10, 30, 10), "", 42);
+    make_label(w, go, "LetThemGoText", UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
     GameObject* confess =
         make_button(w, buttons, "makeItConfess_BTN", UiRect::at(0, 240, 940, 200), {0.85f, 0.3f, 0.25f, 1},
                     [manager] {
                         if (manager) manager->MakeItConfessToPeopleButtonClick();
                     });
-    make_label(w, confess, "MakeItConfessText", UiRect::inset(30, 10, 30, 10), "", 42);
+    make_label(w, confess, "MakeItConfessText", UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
     make_label(w, panel, "Title", UiRect::at(0, 20, 1000, 100), "That was a lie!", 56);
     panel->set_active(false);
     ui.wrongAnsPanel = panel;
@@ -229,8 +231,8 @@ void build_weapon_strip(engine::World& w, GameObject* panel, ZEV_UIManager& ui) 
         make_image(w, button, "SelectedMark", UiRect::at(160, 10, 60, 60), {1, 1, 1, 1}, kTickMarkTexture,
                    false)
             ->set_active(i == ui.selectedWeapon);
-        make_label(w, button, "TMP_Price", UiRect::at(0, 180, 230, 56), prices[static_cast<size_t>(i)], 40,
-                   engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
+        make_label(w, button, "TMP_Price", UiRect::at(0, 180, 230, 56), prices[static_cast<size_t>(i)],
+                   kReadingTextSize, engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
     }
     ui.makeItConfessWeaponContent = strip;
 }

@@ -68,13 +68,13 @@ void build_suspect_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui
     // No graphic of its own: the scene above the strip must stay tappable.
     GameObject* panel = make_group(w, canvas, "suspectPanel", UiRect::full());
     GameObject* frame = make_group(w, panel, "SuspectPanelFrame", UiRect::full());
-    make_image(w, frame, "TopBanner", UiRect::at(0, 120, 1080, 150), {0.06f, 0.08f, 0.12f, 0.55f}, "", false);
-    make_label(w, frame, "Title", UiRect::at(0, 120, 1080, 60), "Find the clues", 44);
+    make_image(w, frame, "TopBanner", UiRect::at(0, 120, 1080, 180), {0.06f, 0.08f, 0.12f, 0.55f}, "", false);
+    make_label(w, frame, "Title", UiRect::at(0, 120, 1080, 60), "Find the clues", kReadingTextSize);
     make_image(w, frame, "StripBackground", UiRect::at(0, kStripTop, 1080, 1920 - kStripTop), kPanel);
-    GameObject* instructions = make_group(w, frame, "Instructions", UiRect::at(40, 180, 1000, 90));
+    GameObject* instructions = make_group(w, frame, "Instructions", UiRect::at(40, 180, 1000, 110));
     for (int e = 0; e < kCrimeScenes; ++e) {
         GameObject* line = make_label(w, instructions, "Instruction_" + std::to_string(e), UiRect::full(),
-                                      kInstructions[static_cast<size_t>(e)], 36);
+                                      kInstructions[static_cast<size_t>(e)], kReadingTextSize);
         line->set_active(false);
     }
 
@@ -99,7 +99,7 @@ void build_story_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) 
                                   engine::HorizontalAlign::Left, engine::VerticalAlign::Top, kDark);
     text->add<AutoType>();
     line->set_active(false);  // shown once its text is written, so the typewriter types it
-    make_label(w, panel, "TapHint", UiRect::at(0, 1790, 1080, 80), "Tap to continue", 40);
+    make_label(w, panel, "TapHint", UiRect::at(0, 1790, 1080, 80), "Tap to continue", kReadingTextSize);
     panel->set_active(false);
     ui.storyTellingPNL = panel;
 }

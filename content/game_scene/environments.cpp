@@ -529,8 +529,11 @@ void build_room_shell(engine::World& w, GameObject* room) {
              wall);
     make_box(w, room, "HeightChart", {kRoomHalfX - 1, 125, 0}, {2, 250, 330},
              texture_material(w, std::string("mat_") + kHeightChartTexture, kHeightChartTexture));
-    // A lamp on the wall over the line-up (the room has no ceiling: the overview looks in from above).
-    make_box(w, room, "CeilingLamp", {kRoomHalfX - 8, 280, 0}, {14, 14, 110}, "mat_headlight",
+    // The ceiling closes the room above every view, with a strip light over the line-up; it
+    // reaches out over the open front, where the chair's camera stands.
+    make_box(w, room, "Ceiling", {-60, h + 5, 0}, {2 * kRoomHalfX + 140, 10, 2 * kRoomHalfZ + 20},
+             "mat_room_ceiling", rgb(150, 152, 158));
+    make_box(w, room, "CeilingLamp", {kLineUpPosition.x - 60, h - 4, 0}, {30, 8, 180}, "mat_headlight",
              rgb(250, 250, 210));
     // The investigator's table, against the wall out of the chair's view.
     make_box(w, room, "InvestigatorTable", {-370, 38, 150}, {80, 76, 140}, "mat_dark_wood", rgb(120, 80, 45));
@@ -539,11 +542,13 @@ void build_room_shell(engine::World& w, GameObject* room) {
 void build_chair(engine::World& w, GameObject* room) {
     GameObject* chair = make_node(w, room, "InterrogationChair", kChairPosition);
     const Color metal = rgb(70, 70, 75);
-    make_box(w, chair, "Seat", {0, 45, 0}, {50, 6, 50}, "mat_chair_metal", metal);
-    make_box(w, chair, "Back", {24, 80, 0}, {6, 70, 50}, "mat_chair_metal", metal);
+    // The seat's top is where a seated person's thighs rest (kSeatTop).
+    make_box(w, chair, "Seat", {0, kSeatTop - 3, 0}, {50, 6, 50}, "mat_chair_metal", metal);
+    make_box(w, chair, "Back", {24, kSeatTop + 35, 0}, {6, 70, 50}, "mat_chair_metal", metal);
     for (int i = 0; i < 4; ++i)
-        make_box(w, chair, "Leg_" + std::to_string(i), {i % 2 ? 21.0f : -21.0f, 21, i / 2 ? 21.0f : -21.0f},
-                 {4, 42, 4}, "mat_chair_metal", metal);
+        make_box(w, chair, "Leg_" + std::to_string(i),
+                 {i % 2 ? 21.0f : -21.0f, (kSeatTop - 6) / 2, i / 2 ? 21.0f : -21.0f}, {4, kSeatTop - 6, 4},
+                 "mat_chair_metal", metal);
 }
 
 // A pin of the detector: a pen on an arm that swings across the paper while its default clip plays.
@@ -673,15 +678,20 @@ void build_jail(engine::World& w, GameObject* line_up, ZEV_GameManager& game) {
     game.jailParent = jail;
 }
 
-// A strike object of the confession: its default clip swings it at the seated person.
+// A strike object of the confession: its default clip swings it at the seated
+// person. `reach` is how far the weapon sticks out ahead of its own origin
+// (along +X, towards the chair): the swing ends with that edge on the face, never inside it.
 GameObject* build_strike_object(engine::World& w, GameObject* parent, const char* name, const char* clip,
-                                float length, Vec3 position) {
+                                float length, float height, float side, float reach) {
+    constexpr float kSwing = 45.0f;
+    const float face = kWeaponsToChair - kFaceFrontOfBody;  // the seated face, in the weapons' space
+    const Vec3 position{face - reach - kSwing, height, side};
     GameObject* o = make_node(w, parent, name, position);
     auto* anim = o->add<engine::Animation>();
     anim->add_clip({clip, length, false, 1.0f, [position, length](GameObject& g, float t) {
                         // Out to the person and back: +X is towards the chair.
                         const float swing = std::sin(std::clamp(t / length, 0.0f, 1.0f) * 3.14159265f);
-                        g.transform().position = position + Vec3{45.0f * swing, 0, 0};
+                        g.transform().position = position + Vec3{kSwing * swing, 0, 0};
                     }});
     anim->default_clip = clip;
     anim->play_automatically = false;
@@ -691,24 +701,25 @@ GameObject* build_strike_object(engine::World& w, GameObject* parent, const char
 // The weapons shown in front of the chair during a confession, one child per
 // weapon in strip order: fists, the bat, the shock device, the hammer.
 void build_confession_weapons(engine::World& w, GameObject* room, ZEV_GameManager& game) {
-    GameObject* weapons = make_node(w, room, "confessWeaponParentObj", kChairPosition + Vec3{-75, 0, 0});
+    GameObject* weapons =
+        make_node(w, room, "confessWeaponParentObj", kChairPosition - Vec3{kWeaponsToChair, 0, 0});
     const Color skin = rgb(230, 185, 150);
 
     GameObject* fists = make_node(w, weapons, "Fists");
-    GameObject* left = build_strike_object(w, fists, "leftHand", "Left_Punch", 0.4f, {0, 115, 18});
+    GameObject* left = build_strike_object(w, fists, "leftHand", "Left_Punch", 0.4f, 122, 10, 8);
     make_box(w, left, "Fist", {0, 0, 0}, {16, 14, 14}, "mat_skin_hand", skin);
-    GameObject* right = build_strike_object(w, fists, "rightHand", "Right_Punch", 0.4f, {0, 115, -18});
+    GameObject* right = build_strike_object(w, fists, "rightHand", "Right_Punch", 0.4f, 122, -10, 8);
     make_box(w, right, "Fist", {0, 0, 0}, {16, 14, 14}, "mat_skin_hand", skin);
 
-    GameObject* bat = build_strike_object(w, weapons, "weaponHit", "Weapon Hit", 0.6f, {0, 120, 0});
+    GameObject* bat = build_strike_object(w, weapons, "weaponHit", "Weapon Hit", 0.6f, 120, 0, 45);
     make_box(w, bat, "Bat", {10, 0, 0}, {70, 8, 8}, "mat_dark_wood", rgb(120, 80, 45), {0, 0, 20});
 
-    GameObject* shock = build_strike_object(w, weapons, "ShockHit", "ShockHand", 0.8f, {0, 110, 0});
+    GameObject* shock = build_strike_object(w, weapons, "ShockHit", "ShockHand", 0.8f, 110, 0, 22);
     make_box(w, shock, "Device", {0, 0, 0}, {30, 12, 12}, "mat_black", rgb(20, 20, 25));
     make_box(w, shock, "Prong_Top", {18, 3, 0}, {8, 2, 2}, "mat_metal", rgb(200, 200, 205));
     make_box(w, shock, "Prong_Bottom", {18, -3, 0}, {8, 2, 2}, "mat_metal", rgb(200, 200, 205));
 
-    GameObject* hammer = build_strike_object(w, weapons, "HammerHit", "Weapon Hit", 0.6f, {0, 125, 0});
+    GameObject* hammer = build_strike_object(w, weapons, "HammerHit", "Weapon Hit", 0.6f, 125, 0, 29);
     make_box(w, hammer, "Handle", {0, 0, 0}, {50, 5, 5}, "mat_dark_wood", rgb(120, 80, 45));
     make_box(w, hammer, "Head", {24, 0, 0}, {10, 14, 24}, "mat_metal", rgb(160, 160, 165));
 

@@ -31,6 +31,9 @@ struct EnvironmentParts {
 EnvironmentParts build_environments(engine::World& w, const LevelData& catalogue,
                                     EnvironmentManager& environments, ZEV_GameManager& game);
 
+// The head look (content/characters) person 1 to 3 wears in crime scene `environment`.
+int head_look_of(int environment, int person);
+
 // The three persons of the line-up; binds `investigationPeople`.
 void build_people(engine::World& w, const EnvironmentParts& parts, ZEV_GameManager& game);
 

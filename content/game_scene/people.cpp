@@ -24,12 +24,15 @@
 #include "content/game_scene/props/mesh_builder.hpp"
 #include "content/game_scene/scene_builder_util.hpp"
 #include "content/game_scene/scene_layout.hpp"
+#include "content/scene_constants.hpp"
 #include "engine/animation/animation.hpp"
 #include "engine/assets/material.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/prefs/prefs_store.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/world.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 
 namespace content::scene {
@@ -39,7 +42,15 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kLooks = 5;            // one per environment: four crime scenes and a spare
 constexpr float kFacing = -90.0f;    // the persons face -X, towards the investigator
-constexpr float kSeatDrop = -36.0f;  // how far a seated person's body sinks: onto the seat
+// Hip to knee and knee to sole; standing, the hips are at their sum.
+constexpr float kThigh = 40.0f;
+constexpr float kShin = 44.0f;
+constexpr float kLegLength = kThigh + kShin;
+constexpr float kThighThickness = 18.0f;
+// How far a seated person's body sinks: the bent thighs onto the seat, the soles onto the floor.
+constexpr float kSeatDrop = kSeatTop + kThighThickness / 2 - kLegLength;
+static_assert(kSeatTop + kThighThickness / 2 - kShin > -1 && kSeatTop + kThighThickness / 2 - kShin < 3,
+              "seated, the shins reach down to the floor");
 constexpr float kHeadScale = 1.45f;
 
 constexpr Color rgb(int r, int g, int b) {
@@ -57,9 +68,25 @@ PoseParts parts_of(GameObject& body) {
     return {body.child(0), body.child(1)};
 }
 
+// Sinking onto the seat bends the knees: the thighs swing forward onto it and
+// the shins hang down in front, so seated legs never pass through the chair.
+void bend_legs(GameObject& look, float bend) {
+    for (const char* side : {"Leg_Left", "Leg_Right"}) {
+        GameObject* hip = look.find_child(side);
+        GameObject* knee = hip ? hip->find_child("Knee") : nullptr;
+        if (!hip || !knee) continue;
+        hip->transform().euler.x = -90.0f * bend;
+        knee->transform().euler.x = 90.0f * bend;
+    }
+}
+
 void set_height(GameObject& body, float y) {
     PoseParts p = parts_of(body);
-    if (p.variants) p.variants->transform().position.y = y;
+    if (p.variants) {
+        p.variants->transform().position.y = y;
+        const float bend = std::clamp(y / kSeatDrop, 0.0f, 1.0f);
+        for (size_t i = 0; i < p.variants->child_count(); ++i) bend_legs(*p.variants->child(i), bend);
+    }
     if (p.head) p.head->transform().position.y = 160.0f + y;
 }
 
@@ -270,12 +297,18 @@ void build_look(engine::World& w, GameObject* variants, int person, int environm
     GameObject* look = make_node(w, variants, "Look_" + std::to_string(environment));
     const Outfit o = outfit(person, environment);
     const std::string shirt = "mat_shirt_" + tag, trousers = "mat_trousers_" + tag;
-    make_box(w, look, "Leg_Left", {-9, 42, 0}, {15, 84, 18}, trousers, o.trousers);
-    make_box(w, look, "Leg_Right", {9, 42, 0}, {15, 84, 18}, trousers, o.trousers);
+    // Each leg turns at the hip and at the knee, so a seated person sits on the thighs.
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -9.0f : 9.0f;
+        GameObject* hip = make_node(w, look, side == 0 ? "Leg_Left" : "Leg_Right", {x, kLegLength, 0});
+        make_box(w, hip, "Thigh", {0, -kThigh / 2, 0}, {15, kThigh, kThighThickness}, trousers, o.trousers);
+        GameObject* knee = make_node(w, hip, "Knee", {0, -kThigh, 0});
+        make_box(w, knee, "Shin", {0, -kShin / 2, 0}, {15, kShin, kThighThickness}, trousers, o.trousers);
+        make_box(w, knee, "Shoe", {0, 3 - kShin, 3}, {17, 6, 26}, "mat_shoes", rgb(30, 25, 20));
+    }
     make_box(w, look, "Torso", {0, 115, 0}, {44, 62, 24}, shirt, o.shirt);
     make_box(w, look, "Arm_Left", {-28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
     make_box(w, look, "Arm_Right", {28, 112, 0}, {11, 58, 13}, shirt, o.shirt);
-    make_box(w, look, "Shoes", {0, 3, 3}, {36, 6, 26}, "mat_shoes", rgb(30, 25, 20));
     const OutfitExtras extras = extras_of(person, environment);
     make_prop(w, look, "Extras", {}, {}, "prop_outfit_" + tag,
               [extras](MeshBuilder& m) { outfit_extras(m, extras); });
@@ -283,38 +316,103 @@ void build_look(engine::World& w, GameObject* variants, int person, int environm
     look->set_active(environment == 0);
 }
 
+// Which head look (content/characters) person n wears in each crime scene:
+// three different heads in every line-up, no head in the same place two
+// levels running, and the culprit's head never the same from one level to the next.
+constexpr std::array<std::array<int, 3>, 8> kHeadsByScene = {{
+    {1, 2, 3},
+    {4, 5, 6},
+    {7, 8, 9},
+    {5, 9, 1},
+    {6, 1, 8},
+    {2, 7, 4},
+    {9, 3, 6},
+    {8, 4, 2},
+}};
+
+}  // namespace
+
+int head_look_of(int environment, int person) {
+    const auto& row = kHeadsByScene[static_cast<size_t>(std::max(environment, 0)) % kHeadsByScene.size()];
+    return row[static_cast<size_t>(std::clamp(person, 1, 3) - 1)];
+}
+
+namespace {
+
+// The crime scene the level plays, as the environment manager will settle it.
+int played_environment(engine::World& w) {
+    const int e = w.prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
+    return e >= 0 && e < kCrimeScenes ? e : 0;
+}
+
+// The hair of a look, as boxes round a skull of half-size (hx, hy, hz).
+void hair_of(MeshBuilder& m, HairStyle style, float hx, float hy, float hz, Color hair) {
+    const float top = hy + 1.0f;
+    switch (style) {
+        case HairStyle::Short:
+            m.box({0, top - 2, -2}, {2 * hx + 2, 6, 2 * hz + 2}, hair);
+            break;
+        case HairStyle::Quiff:
+            m.box({0, top - 2, -2}, {2 * hx + 2, 6, 2 * hz + 2}, hair);
+            m.box({0, top + 2.5f, hz - 4}, {2 * hx - 2, 5, 8}, hair, {-15, 0, 0});
+            break;
+        case HairStyle::Bald:
+            m.box({0, 0, -hz - 0.6f}, {2 * hx + 1, hy, 1.5f}, hair);
+            for (float side : {-1.0f, 1.0f}) m.box({side * (hx + 0.6f), 1, -3}, {1.5f, hy * 0.6f, hz}, hair);
+            break;
+        case HairStyle::Long:
+            m.box({0, top - 2, -2}, {2 * hx + 2, 6, 2 * hz + 2}, hair);
+            m.box({0, -3, -hz - 1.2f}, {2 * hx + 2, 2 * hy - 2, 2.5f}, hair);
+            for (float side : {-1.0f, 1.0f})
+                m.box({side * (hx + 0.9f), -2, -4}, {1.8f, 2 * hy - 6, 2 * hz - 8}, hair);
+            break;
+        case HairStyle::Bun:
+            m.box({0, top - 2, -2}, {2 * hx + 2, 6, 2 * hz + 2}, hair);
+            m.box({0, top - 1, -hz - 4}, {11, 11, 8}, hair);
+            break;
+        case HairStyle::Curly:
+            m.box({0, top, -1}, {2 * hx + 5, 9, 2 * hz + 4}, hair);
+            for (float side : {-1.0f, 1.0f})
+                m.box({side * (hx + 1.5f), top - 6, -3}, {3, 7, 2 * hz - 4}, hair);
+            break;
+    }
+}
+
 // The head, shared by every look: the skull and hair, the face plate, eyes
-// that can spin about their own Z axis, brows and the mouth. The faces are
-// painted onto these parts by the face dressing (content/characters).
+// that can spin about their own Z axis, brows and the mouth, built to the
+// head look the person wears in this level. The faces are painted onto these
+// parts by the face dressing (content/characters).
 struct Face {
     GameObject *left_eye, *right_eye, *left_brow, *right_brow, *mouth;
 };
 
-Face build_head(engine::World& w, GameObject* body, int person) {
+Face build_head(engine::World& w, GameObject* body, int person, const HeadLook& look, int look_number) {
     const std::string n = std::to_string(person);
     GameObject* head = make_node(w, body, "Head", {0, 160, 0}, {0, kFacing, 0});
     // A big head, so the face reads from the investigator's view of the chair.
     head->transform().scale = {kHeadScale, kHeadScale, kHeadScale};
-    const Color skin =
-        person == 2 ? rgb(150, 105, 75) : (person == 3 ? rgb(240, 200, 170) : rgb(215, 170, 135));
-    const Color hair = person == 3 ? rgb(200, 170, 90) : rgb(40, 30, 25);
-    const auto skin_material = colour_material(w, "mat_skin_" + n, skin);
+    auto colour = [](engine::Rgba8 c) { return rgb(c.r, c.g, c.b); };
+    const Color skin = colour(look.skin), hair = colour(look.hair);
+    const float hx = 12 * look.width, hy = 14 * look.height, hz = 12;
+    const std::string tag = n + "_" + std::to_string(look_number);
+    const auto skin_material = colour_material(w, "mat_skin_" + tag, skin);
     Face f{};
-    make_box(w, head, "Skull", {0, 0, 0}, {24, 28, 24}, skin_material);
-    make_box(w, head, "Hair", {0, 13, -2}, {26, 6, 26}, "mat_hair_" + n, hair);
-    make_box(w, head, "Face", {0, 0, 12.2f}, {22, 26, 0.3f}, skin_material);
+    make_box(w, head, "Skull", {0, 0, 0}, {2 * hx, 2 * hy, 2 * hz}, skin_material);
+    make_prop(w, head, "Hair", {}, {}, "prop_hair_" + std::to_string(look_number),
+              [&look, hx, hy, hz, hair](MeshBuilder& m) { hair_of(m, look.hair_style, hx, hy, hz, hair); });
+    make_box(w, head, "Face", {0, 0, hz + 0.2f}, {2 * hx - 2, 2 * hy - 2, 0.3f}, skin_material);
     for (int side = 0; side < 2; ++side) {
-        const float x = side == 0 ? -5.5f : 5.5f;
-        GameObject* eye = make_node(w, head, side == 0 ? "leftEye" : "rightEye", {x, 3, 12.75f});
+        const float x = (side == 0 ? -5.5f : 5.5f) * look.width;
+        GameObject* eye = make_node(w, head, side == 0 ? "leftEye" : "rightEye", {x, 3, hz + 0.75f});
         make_box(w, eye, "White", {0, 0, 0}, {6, 4, 0.4f}, "mat_eye_white", rgb(250, 250, 250));
         // Off centre, so a spin of the eye shows.
         make_box(w, eye, "Pupil", {1, 0, 0.3f}, {2.2f, 2.2f, 0.4f}, "mat_pupil", rgb(20, 20, 25));
-        GameObject* brow = make_box(w, head, side == 0 ? "leftEyebrow" : "rightEyebrow", {x, 7.5f, 12.75f},
-                                    {7, 1.5f, 0.4f}, "mat_hair_" + n, hair);
+        GameObject* brow = make_box(w, head, side == 0 ? "leftEyebrow" : "rightEyebrow",
+                                    {x, 7.5f, hz + 0.75f}, {7, 1.5f, 0.4f}, "mat_hair_" + tag, hair);
         (side == 0 ? f.left_eye : f.right_eye) = eye;
         (side == 0 ? f.left_brow : f.right_brow) = brow;
     }
-    f.mouth = make_box(w, head, "mouth", {0, -6.5f, 12.75f}, {9, 3, 0.4f}, "mat_lips", rgb(150, 50, 50));
+    f.mouth = make_box(w, head, "mouth", {0, -6.5f, hz + 0.75f}, {9, 3, 0.4f}, "mat_lips", rgb(150, 50, 50));
     return f;
 }
 
@@ -327,7 +425,8 @@ GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
     GameObject* body = make_node(w, root, "Body");
     GameObject* variants = make_node(w, body, "Variants", {}, {0, kFacing, 0});
     for (int e = 0; e < kLooks; ++e) build_look(w, variants, person, e);
-    const Face face = build_head(w, body, person);
+    const int look = head_look_of(played_environment(w), person);
+    const Face face = build_head(w, body, person, head_look(look), look);
     GameObject* belt_anchor = make_node(w, body, "ldm_MachineParent", kBeltAnchorOnBody);
 
     auto* anim = body->add<engine::Animation>();
@@ -358,7 +457,7 @@ GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
     behaviour->rightEyebrow = face.right_brow;
     // The painted faces: expression sets, bruises and the talking mouth, on
     // materials of the person's own made anew each load, so a level starts clean.
-    dress_person(w, *behaviour, person);
+    dress_person(w, *behaviour, person, look);
     return root;
 }
 

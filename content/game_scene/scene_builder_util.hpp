@@ -62,6 +62,9 @@ GameObject* make_group(engine::World& w, GameObject* parent, std::string name, c
 // A laid-out image; `blocks` decides whether it stops the pointer.
 GameObject* make_image(engine::World& w, GameObject* parent, std::string name, const engine::UiRect& rect,
                        Color colour, std::string texture = "", bool blocks = true);
+// The size of the question button's text: nothing the player must read is smaller.
+inline constexpr float kReadingTextSize = 44.0f;
+
 // A laid-out text label.
 GameObject* make_label(engine::World& w, GameObject* parent, std::string name, const engine::UiRect& rect,
                        std::string text, float font_size = 48,

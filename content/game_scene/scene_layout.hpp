@@ -29,13 +29,20 @@ inline constexpr int kScannerLayer = 6;
 inline constexpr Vec3 kInterrogationRoomPosition{2000, 0, 0};
 inline constexpr float kRoomHalfX = 420.0f;
 inline constexpr float kRoomHalfZ = 320.0f;
-inline constexpr float kRoomWallHeight = 320.0f;
+// High enough that the overview (camera spot 4) looks in from under the ceiling.
+inline constexpr float kRoomWallHeight = 440.0f;
 // The line-up: the persons stand along its local Z, facing -X (the investigator).
 inline constexpr Vec3 kLineUpPosition{250, 0, 0};
 inline constexpr std::array<float, 3> kLineUpZ = {96.5f, 0.0f, -98.0f};
 // The chair the questioned person walks to, and the lie detector beside it.
 inline constexpr Vec3 kChairPosition{-140, 0, -100};
+// Height of the chair's seat: a seated person's thighs lie on it.
+inline constexpr float kSeatTop = 36.0f;
 inline constexpr Vec3 kDetectorPosition{-140, 0, 0};
+// The confession's weapons wait this far in front of the chair (towards -X),
+// and strike up to the face, which is this far in front of a person's body axis.
+inline constexpr float kWeaponsToChair = 75.0f;
+inline constexpr float kFaceFrontOfBody = 18.0f;
 // Where the belt rests on the detector when nobody is strapped in.
 inline constexpr Vec3 kBeltRestPosition{-140, 60, 0};
 inline constexpr Vec3 kBeltRestEuler{0, -180, 0};
