@@ -41,6 +41,13 @@ int bruise_level(float bar) {
     return -1;
 }
 
+// Stops the shock's sparks and hides them.
+void put_shock_out(ZEV_GameManager& game) {
+    if (!game.shockParticle) return;
+    if (auto* sparks = game.shockParticle->get<engine::ParticleSystem>()) sparks->stop();
+    game.shockParticle->set_active(false);
+}
+
 }  // namespace
 
 void Tap_Slider_Logic::on_enable() {
@@ -52,9 +59,13 @@ void Tap_Slider_Logic::on_enable() {
 }
 
 void Tap_Slider_Logic::on_disable() {
-    if (ZEV_GameManager* game = ZEV_GameManager::instance.get())
-        if (game->confessWeaponParentObj) game->confessWeaponParentObj->set_active(false);
+    ZEV_GameManager* game = ZEV_GameManager::instance.get();
+    if (!game) return;
+    if (game->confessWeaponParentObj) game->confessWeaponParentObj->set_active(false);
+    // The shock's end is abandoned with the panel; its sparks must not stay on in the room.
+    put_shock_out(*game);
 }
+
 
 engine::Routine Tap_Slider_Logic::DisableTapImage() {
     co_await engine::Wait(kTapHintSeconds);
@@ -190,10 +201,7 @@ engine::Routine Tap_Slider_Logic::FalseShock() {
     co_await engine::Wait(kShockGlowSeconds);
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
     if (!game) co_return;
-    if (game->shockParticle) {
-        if (auto* sparks = game->shockParticle->get<engine::ParticleSystem>()) sparks->stop();
-        game->shockParticle->set_active(false);
-    }
+    put_shock_out(*game);
     game->PlayAnimationOfPeople(game->GetTheCurrentPlayer(), "Sit");
 }
 

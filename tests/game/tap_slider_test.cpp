@@ -238,15 +238,35 @@ TEST(TapSlider, AShockShowsTheSparksAndASecondAndAHalfLaterThePersonSits) {
     EXPECT_TRUE(g.s.body->is_playing("Sit"));
 }
 
-TEST(TapSlider, HidingThePanelAbandonsAPendingShockEnd) {
-    OpenGame g(2);
-    g.s.taps->Clicking();
-    g.s.world.step_frames(6);
-    ASSERT_TRUE(g.s.sparks->active_self());
-    g.s.panel->set_active(false);
-    g.s.world.step_seconds(2.0);
-    EXPECT_TRUE(g.s.sparks->active_self()) << "the shock's end went with the panel";
-    EXPECT_FALSE(g.s.body->is_playing("Sit"));
+TEST(TapSlider, TheShockSparksGoWithThePanelWhenItClosesWithinTheShock) {
+    // Closed by hand half a second into the shock, or by the end of the confession while a
+    // shock on the full bar is still glowing.
+    for (bool by_the_end : {false, true}) {
+        SCOPED_TRACE(by_the_end ? "the confession ends" : "the panel is hidden");
+        OpenGame g(2);
+        if (by_the_end) {
+            g.s.bar->set_value(90);
+            g.s.taps->Clicking();  // fills the bar: the panel closes 2 s later
+            g.s.world.step_seconds(1.7);
+            ASSERT_FALSE(g.s.sparks->active_self()) << "the first shock is over";
+            g.s.taps->Clicking();  // one more shock, landing 0.2 s before the panel closes
+            g.s.world.step_seconds(0.2);
+            ASSERT_TRUE(g.s.panel->active_self());
+            ASSERT_TRUE(g.s.sparks->active_self());
+            g.s.world.step_seconds(0.15);
+        } else {
+            g.s.taps->Clicking();
+            g.s.world.step_seconds(0.5);
+            ASSERT_TRUE(g.s.sparks->active_self());
+            g.s.panel->set_active(false);
+        }
+        ASSERT_FALSE(g.s.panel->active_self());
+        EXPECT_FALSE(g.s.sparks->active_self());
+        EXPECT_FALSE(g.s.sparks->get<engine::ParticleSystem>()->is_emitting());
+        g.s.world.step_seconds(2.0);
+        EXPECT_FALSE(g.s.sparks->active_self());
+        EXPECT_FALSE(g.s.body->is_playing("Sit")) << "the shock's end went with the panel";
+    }
 }
 
 TEST(TapSlider, TheBarIsFullOnTheSixthOrSeventhTapByTheDrawsAndTheConfessionEndsTwoSecondsLater) {
