@@ -1,13 +1,9 @@
-// Panels of the interrogation and the confession. Child positions the game reads:
+// Panels of the interrogation and the confession. The children the game reads
+// by name are named by the scene contract (game/core/scene_contract.hpp); these
+// it reads by position:
 //
-//   headingForInvestigator   #0 its label
 //   interrogateDonePanel     child n-1 the interrogated marker of person n
-//   clipBoardPanel           #0/#0 the row container (questionParentTransform)
-//   questionParentInClipboard  the row template: #0 the mark holder (#0 first mark, #1 second), #1 the label
-//   investigationQuestionPanel #0 holds the buttons; #0/#0 is question_BTN, whose #0 is its label
-//   answerBubbleOfPeoplePanel  #0/#0/#0 the answer label
-//   wrongAnsPanel            #0 holds letThemGo_BTN and makeItConfess_BTN, each with its label at #0
-//   investigatorApproachSelection  #0/#0 carries the toggle group
+//   the row template's marks #0 the first mark, #1 the second
 //   makeItConfessWeaponContent the weapon buttons in weapon order; each has its decorations
 //                            at #1 and #2, its selection marker at #3 and a "TMP_Price" label
 
@@ -22,7 +18,7 @@
 #include "engine/world.hpp"
 #include "game/confession/purchase_manager.hpp"
 #include "game/confession/tap_slider_logic.hpp"
-#include "game/core/constant_keys.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
@@ -65,7 +61,7 @@ protected:
 void build_heading(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* heading = make_image(w, canvas, "headingForInvestigator", UiRect::at(140, 140, 800, 120),
                                      {0.06f, 0.08f, 0.12f, 0.7f}, "", false);
-    make_label(w, heading, "HeadingText", UiRect::full(), "Select to interrogate", 56);
+    make_label(w, heading, contract::kHeadingLabel.leaf(), UiRect::full(), "Select to interrogate", 56);
     heading->set_active(false);
     ui.headingForInvestigator = heading;
 }
@@ -125,18 +121,18 @@ void build_close_view(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
 void build_clipboard(engine::World& w, GameObject* canvas, ZEV_GameManager& game, ZEV_UIManager& ui) {
     // Low on the screen, so the face of the person it belongs to shows above it.
     GameObject* board = make_image(w, canvas, "clipBoardPanel", UiRect::at(90, 960, 900, 720), kPaper);
-    GameObject* sheet = make_group(w, board, "ClipBoard", UiRect::inset(40, 130, 40, 30));
-    GameObject* rows = make_group(w, sheet, "questionParentTransform", UiRect::full());
+    GameObject* sheet = make_group(w, board, contract::kClipboardRows[0], UiRect::inset(40, 130, 40, 30));
+    GameObject* rows = make_group(w, sheet, contract::kClipboardRows[1], UiRect::full());
     rows->add<RowStack>();
 
     // The row template: hidden; the game copies it once per question.
     GameObject* row = make_group(w, board, "questionParentInClipboard", UiRect::at(0, 0, 820, 120));
-    GameObject* marks = make_group(w, row, "MarkHolder", UiRect::at(0, 20, 80, 80));
+    GameObject* marks = make_group(w, row, contract::kRowMarks.leaf(), UiRect::at(0, 20, 80, 80));
     make_image(w, marks, "Mark_Truthful", UiRect::full(), {1, 1, 1, 1}, kTickMarkTexture, false)
         ->set_active(false);
     make_image(w, marks, "Mark_LetGo", UiRect::full(), {1, 1, 1, 1}, kCrossMarkTexture, false)
         ->set_active(false);
-    make_label(w, row, "QuestionText", UiRect::inset(95, 0, 0, 0), "", kReadingTextSize,
+    make_label(w, row, contract::kRowLabel.leaf(), UiRect::inset(95, 0, 0, 0), "", kReadingTextSize,
                engine::HorizontalAlign::Left, engine::VerticalAlign::Middle, kInk);
     row->set_active(false);
 
@@ -151,10 +147,11 @@ void build_clipboard(engine::World& w, GameObject* canvas, ZEV_GameManager& game
 
 void build_answer_bubble(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel = make_group(w, canvas, "answerBubbleOfPeoplePanel", UiRect::at(90, 300, 900, 330));
-    GameObject* bubble = make_image(w, panel, "Bubble", UiRect::full(), {1, 1, 1, 0.96f}, "", false);
-    GameObject* area = make_group(w, bubble, "BubbleTextArea", UiRect::inset(40, 30, 40, 30));
+    const contract::ChildPath& answer = contract::kAnswerLabel;
+    GameObject* bubble = make_image(w, panel, answer[0], UiRect::full(), {1, 1, 1, 0.96f}, "", false);
+    GameObject* area = make_group(w, bubble, answer[1], UiRect::inset(40, 30, 40, 30));
     // A little larger than the question: the answer is what the player weighs.
-    make_label(w, area, "AnswerText", UiRect::full(), "", kReadingTextSize + 8,
+    make_label(w, area, answer[2], UiRect::full(), "", kReadingTextSize + 8,
                engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);
     make_image(w, panel, "BubbleTail", UiRect::at(600, 320, 60, 60), {1, 1, 1, 0.96f}, "", false);
     panel->set_active(false);
@@ -164,12 +161,13 @@ void build_answer_bubble(engine::World& w, GameObject* canvas, ZEV_UIManager& ui
 void build_question_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel =
         make_image(w, canvas, "investigationQuestionPanel", UiRect::at(40, 1400, 1000, 420), kPanel);
-    GameObject* buttons = make_group(w, panel, "Buttons", UiRect::inset(30, 100, 30, 30));
+    GameObject* buttons = make_group(w, panel, contract::kQuestionButton[0], UiRect::inset(30, 100, 30, 30));
     engine::Ref<ZEV_UIManager> manager(&ui);
-    GameObject* question = make_button(w, buttons, "question_BTN", UiRect::full(), kButton, [manager] {
-        if (manager) manager->ClickOnQuestionAndStartTTS();
-    });
-    make_label(w, question, "QuestionText", UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
+    GameObject* question =
+        make_button(w, buttons, contract::kQuestionButton[1], UiRect::full(), kButton, [manager] {
+            if (manager) manager->ClickOnQuestionAndStartTTS();
+        });
+    make_label(w, question, contract::kQuestionLabel.leaf(), UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
     engine::TweenSettings press;
     press.id = "Question_Press";
     press.property = engine::TweenProperty::LocalScale;
@@ -188,20 +186,21 @@ void build_question_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& u
 
 void build_wrong_answer_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel = make_image(w, canvas, "wrongAnsPanel", UiRect::at(40, 1250, 1000, 600), kPanel);
-    GameObject* buttons = make_group(w, panel, "Buttons", UiRect::inset(30, 130, 30, 30));
+    GameObject* buttons =
+        make_group(w, panel, contract::kWrongAnswerButtons.leaf(), UiRect::inset(30, 130, 30, 30));
     // The investigator's two lines are written when the panel opens.
     engine::Ref<ZEV_UIManager> manager(&ui);
     GameObject* go = make_button(w, buttons, "letThemGo_BTN", UiRect::at(0, 0, 940, 200), {0.3f, 0.6f, 0.4f, 1},
                                  [manager] {
                                      if (manager) manager->LetThemGoButtonClick();
                                  });
-    make_label(w, go, "LetThemGoText", UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
+    make_label(w, go, contract::kLetGoLabel.leaf(), UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
     GameObject* confess =
         make_button(w, buttons, "makeItConfess_BTN", UiRect::at(0, 240, 940, 200), {0.85f, 0.3f, 0.25f, 1},
                     [manager] {
                         if (manager) manager->MakeItConfessToPeopleButtonClick();
                     });
-    make_label(w, confess, "MakeItConfessText", UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
+    make_label(w, confess, contract::kConfessLabel.leaf(), UiRect::inset(30, 10, 30, 10), "", kReadingTextSize);
     make_label(w, panel, "Title", UiRect::at(0, 20, 1000, 100), "That was a lie!", 56);
     panel->set_active(false);
     ui.wrongAnsPanel = panel;
@@ -283,11 +282,11 @@ void build_not_enough_money(engine::World& w, GameObject* canvas, ZEV_UIManager&
 void build_approach_selection(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel =
         make_image(w, canvas, "investigatorApproachSelection", UiRect::full(), {0, 0, 0, 0.6f});
-    GameObject* box = make_image(w, panel, "ApproachBox", UiRect::centered(900, 1000), kPanel);
-    GameObject* toggles = make_group(w, box, "ApproachToggles", UiRect::inset(60, 180, 60, 60));
+    GameObject* box =
+        make_image(w, panel, contract::kApproachToggles[0], UiRect::centered(900, 1000), kPanel);
+    GameObject* toggles = make_group(w, box, contract::kApproachToggles[1], UiRect::inset(60, 180, 60, 60));
     auto* group = toggles->add<engine::ToggleGroup>();
-    const std::array<const char*, 4> approaches = {ConstantKeys::ONLY_QNA, ConstantKeys::BRIBING_SUSPECT,
-                                                   ConstantKeys::HITTING, ConstantKeys::NEW_ONCE};
+    const auto& approaches = contract::approach::kAll;
     const std::array<const char*, 4> captions = {"Only questions", "Bribe the suspect", "Hit the suspect",
                                                  "Something new"};
     engine::Ref<ZEV_UIManager> manager(&ui);

@@ -1,12 +1,8 @@
 // Panels of the investigation: the suspect panel with its strip, the story
-// panel, the tap-to-continue panel and the congratulation panel. The child
-// positions below are the ones the game reads:
-//
-//   suspectPanel   #0/#3 holds one instruction per crime scene (child e for scene e)
-//   suspectContent child i is strip slot i: #0 its picture, #1 the collected mark
-//   storyTellingPNL #0/#0 the story line; its #0/#0 the story label (typed out)
-//   tapToPanel     #0/#0/#0 the message label
-//   congratulationPanel #1/#0/#0/#0 the title label, #1/#0/#1 the continue button
+// panel, the tap-to-continue panel and the congratulation panel. The children
+// the game reads are named by the scene contract (game/core/scene_contract.hpp);
+// the suspect strip is read by position: child i is slot i, #0 its picture,
+// #1 the collected mark.
 
 #include <array>
 #include <string>
@@ -18,6 +14,7 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/auto_type.hpp"
 
@@ -67,11 +64,12 @@ GameObject* build_strip_slot(engine::World& w, GameObject* strip, int i) {
 void build_suspect_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     // No graphic of its own: the scene above the strip must stay tappable.
     GameObject* panel = make_group(w, canvas, "suspectPanel", UiRect::full());
-    GameObject* frame = make_group(w, panel, "SuspectPanelFrame", UiRect::full());
+    GameObject* frame = make_group(w, panel, contract::kSuspectInstructions[0], UiRect::full());
     make_image(w, frame, "TopBanner", UiRect::at(0, 120, 1080, 180), {0.06f, 0.08f, 0.12f, 0.55f}, "", false);
     make_label(w, frame, "Title", UiRect::at(0, 120, 1080, 60), "Find the clues", kReadingTextSize);
     make_image(w, frame, "StripBackground", UiRect::at(0, kStripTop, 1080, 1920 - kStripTop), kPanel);
-    GameObject* instructions = make_group(w, frame, "Instructions", UiRect::at(40, 180, 1000, 110));
+    GameObject* instructions =
+        make_group(w, frame, contract::kSuspectInstructions[1], UiRect::at(40, 180, 1000, 110));
     for (int e = 0; e < kCrimeScenes; ++e) {
         GameObject* line = make_label(w, instructions, "Instruction_" + std::to_string(e), UiRect::full(),
                                       kInstructions[static_cast<size_t>(e)], kReadingTextSize);
@@ -92,10 +90,11 @@ void build_story_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) 
     panel->get<engine::Button>()->add_listener([manager] {
         if (manager) manager->TapAndContinueToStory(1);
     });
-    GameObject* box = make_group(w, panel, "StoryBox", UiRect::at(40, 1380, 1000, 380));
-    GameObject* line = make_group(w, box, "storyLine", UiRect::full());
-    GameObject* bubble = make_image(w, line, "StoryBubble", UiRect::full(), {0.97f, 0.97f, 0.93f, 0.95f});
-    GameObject* text = make_label(w, bubble, "StoryText", UiRect::inset(40, 40, 40, 40), "", 50,
+    const contract::ChildPath& story = contract::kStoryLabel;
+    GameObject* box = make_group(w, panel, story[0], UiRect::at(40, 1380, 1000, 380));
+    GameObject* line = make_group(w, box, story[1], UiRect::full());
+    GameObject* bubble = make_image(w, line, story[2], UiRect::full(), {0.97f, 0.97f, 0.93f, 0.95f});
+    GameObject* text = make_label(w, bubble, story[3], UiRect::inset(40, 40, 40, 40), "", 50,
                                   engine::HorizontalAlign::Left, engine::VerticalAlign::Top, kDark);
     text->add<AutoType>();
     line->set_active(false);  // shown once its text is written, so the typewriter types it
@@ -107,10 +106,11 @@ void build_story_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) 
 void build_tap_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     // A full-screen button; the game attaches the continuation each time it shows the panel.
     GameObject* panel = make_button(w, canvas, "tapToPanel", UiRect::full(), {0, 0, 0, 0.25f});
-    GameObject* box = make_group(w, panel, "TapBox", UiRect::at(0, 1480, 1080, 300));
+    const contract::ChildPath& label = contract::kTapLabel;
+    GameObject* box = make_group(w, panel, label[0], UiRect::at(0, 1480, 1080, 300));
     GameObject* background =
-        make_image(w, box, "TapTextBG", UiRect::inset(190, 60, 190, 60), kButton, "", false);
-    make_label(w, background, "TapText", UiRect::full(), "Tap To Start", 64);
+        make_image(w, box, label[1], UiRect::inset(190, 60, 190, 60), kButton, "", false);
+    make_label(w, background, label[2], UiRect::full(), "Tap To Start", 64);
     panel->set_active(false);
     ui.tapToPanel = panel;
 }
@@ -118,12 +118,13 @@ void build_tap_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
 void build_congratulation_panel(engine::World& w, GameObject* canvas, ZEV_UIManager& ui) {
     GameObject* panel = make_image(w, canvas, "congratulationPanel", UiRect::full(), {0, 0, 0, 0.55f});
     make_image(w, panel, "Glow", UiRect::centered(1000, 1000), {1.0f, 0.85f, 0.3f, 0.25f}, "", false);
-    GameObject* popup = make_group(w, panel, "Popup", UiRect::centered(900, 700));
-    GameObject* card = make_image(w, popup, "Card", UiRect::full(), {0.97f, 0.97f, 0.97f, 1});
-    GameObject* banner =
-        make_image(w, card, "TitleBanner", UiRect::at(50, 80, 800, 220), {0.2f, 0.7f, 0.35f, 1});
-    make_label(w, banner, "TitleText", UiRect::inset(20, 10, 20, 10), "", 60);
-    make_text_button(w, card, "Continue_BTN", UiRect::at(250, 460, 400, 150), kButton, "Continue", 56);
+    const contract::ChildPath& title = contract::kCongratulationLabel;
+    GameObject* popup = make_group(w, panel, title[0], UiRect::centered(900, 700));
+    GameObject* card = make_image(w, popup, title[1], UiRect::full(), {0.97f, 0.97f, 0.97f, 1});
+    GameObject* banner = make_image(w, card, title[2], UiRect::at(50, 80, 800, 220), {0.2f, 0.7f, 0.35f, 1});
+    make_label(w, banner, title[3], UiRect::inset(20, 10, 20, 10), "", 60);
+    make_text_button(w, card, contract::kCongratulationButton.leaf(), UiRect::at(250, 460, 400, 150), kButton,
+                     "Continue", 56);
     // The confetti is spawned under these two, at the panel's centre-top.
     ui.suspectConfettiParent = make_group(w, panel, "suspectConfettiParent", UiRect::at(540, 500, 0, 0));
     ui.endInterrogateConfettiParent =

@@ -33,6 +33,7 @@
 #include "game/characters/offset_move.hpp"
 #include "game/characters/random_people_behavior.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/investigation/clue_finder.hpp"
 #include "game/investigation/collectible_clue.hpp"
@@ -226,7 +227,7 @@ GameObject* build_scanner(engine::World& w, GameObject* scene, engine::Vec2 star
                   m.box({-5, 0, 0}, {80, 9, 16}, rgb(150, 90, 40));
                   m.box({38, 0, 0}, {10, 10, 20}, rgb(40, 40, 45));  // the collar at the rim
               });
-    set_layer_recursive(*scanner, kScannerLayer);
+    set_layer_recursive(*scanner, contract::kScannerLayer);
     // Dragged over a raised pavement, a counter or a car, it stays in sight above them.
     draw_over_scene(*scanner);
     return scanner;

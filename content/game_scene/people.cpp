@@ -1,11 +1,11 @@
 // The three persons of the line-up, "Suspect_1" to "Suspect_3" (the number
 // after the underscore is the person's number). Each is laid out as the game
-// expects:
+// expects (the names the game reads are in the scene contract):
 //
 //   Suspect_n              box collider (taps), at its line-up spot
-//     #0 Body              the animation player with every clip the game plays,
+//     Body                 the animation player with every clip the game plays,
 //                          and the "Walk_1" tween to the interrogation chair
-//       #0 Variants        one look per environment (child e for environment e)
+//       Variants           one look per environment (child e for environment e)
 //       #1 Head            the face: leftEye, rightEye, leftEyebrow, rightEyebrow, mouth (talking)
 //       #2 ldm_MachineParent   where the detector's belt is strapped
 //     #1 myOwnStandingSpot
@@ -127,49 +127,49 @@ std::vector<ClipSpec> person_clips() {
     return {
         // Moving and sitting set the figure's height; reactions never touch it, so a
         // seated person stays seated while reacting.
-        {"Idle", 2.0f, true,
+        {contract::clip::IDLE, 2.0f, true,
          [](GameObject& body, float t) {
              set_height(body, 0.8f * (1.0f + wave(t, 2.0f)));
              set_lean(body, 0, 0, 0);
          }},
-        {"Walk", 1.0f, true,
+        {contract::clip::WALK, 1.0f, true,
          [](GameObject& body, float t) {
              set_height(body, 3.0f * std::fabs(wave(t, 2.0f)));
              set_lean(body, 3.0f * wave(t, 1.0f), 0, 0);
          }},
-        {"Sit_On_Chair", 1.5f, false,
+        {contract::clip::SIT_ON_CHAIR, 1.5f, false,
          [](GameObject& body, float t) {
              set_height(body, kSeatDrop * std::clamp(t / 1.5f, 0.0f, 1.0f));
              set_lean(body, 0, 0, 0);
          }},
-        {"Sit", 1.0f, false, [](GameObject& body, float) { set_height(body, kSeatDrop); }},
-        {"Sitting_Idle_1", 3.0f, true,
+        {contract::clip::SIT, 1.0f, false, [](GameObject& body, float) { set_height(body, kSeatDrop); }},
+        {contract::clip::SITTING_IDLE_1, 3.0f, true,
          [](GameObject& body, float t) { set_lean(body, 0, 6.0f * wave(t, 3.0f), 0); }},
-        {"Sitting_Idle_2", 3.0f, true,
+        {contract::clip::SITTING_IDLE_2, 3.0f, true,
          [](GameObject& body, float t) { set_lean(body, 0, 0, 4.0f * wave(t, 3.0f)); }},
         // The reactions of the questioning.
-        {"Thinking_Hand_On_Head", 3.0f, false, react(3.0f, 0, 10, -12)},
-        {"Acknowledging", 2.0f, false, react(2.0f, 0, 0, 12, 0.5f)},
-        {"Thinking", 3.0f, false, react(3.0f, 4, -15, -8)},
-        {"Angry", 2.5f, false, react(2.5f, 6, 0, 8, 0.25f)},
-        {"Confused_Sad", 3.0f, false, react(3.0f, -5, 8, 15)},
-        {"Angry_Reply", 2.5f, false, react(2.5f, 8, 10, 5, 0.4f)},
-        {"Sharp_Look_Listening", 2.5f, false, react(2.5f, 0, -20, -5)},
-        {"Shocked_Expression", 2.0f, false, react(2.0f, -8, 0, -15)},
-        {"Feared_And_Crying", 3.5f, false, react(3.5f, -6, 0, 20, 0.3f)},
-        {"Arrogant_Look_Expression", 2.5f, false, react(2.5f, -4, 15, -15)},
-        {"Banging_On_The_Table", 3.0f, false, react(3.0f, 10, 0, 10, 0.35f)},
-        {"Annoyed_head_shake", 2.0f, false, react(2.0f, 0, 20, 0, 0.4f)},
-        {"Being_Cocky", 2.5f, false, react(2.5f, -5, 12, -10)},
-        {"Sarcastic_head_nod", 2.0f, false, react(2.0f, 0, 5, 10, 0.5f)},
-        {"Yelling_Out", 2.5f, false, react(2.5f, 6, 0, -18, 0.3f)},
-        {"Sad_New", 3.0f, false, react(3.0f, 0, 0, 18)},
-        {"Thank_You", 2.0f, false, react(2.0f, 5, 0, 12)},
+        {contract::clip::THINKING_H_O_H, 3.0f, false, react(3.0f, 0, 10, -12)},
+        {contract::clip::ACKNOWLEDGING, 2.0f, false, react(2.0f, 0, 0, 12, 0.5f)},
+        {contract::clip::THINKING, 3.0f, false, react(3.0f, 4, -15, -8)},
+        {contract::clip::ANGRY, 2.5f, false, react(2.5f, 6, 0, 8, 0.25f)},
+        {contract::clip::CONFUSED_SAD, 3.0f, false, react(3.0f, -5, 8, 15)},
+        {contract::clip::ANGRY_REPLY, 2.5f, false, react(2.5f, 8, 10, 5, 0.4f)},
+        {contract::clip::SHARP_LOOK, 2.5f, false, react(2.5f, 0, -20, -5)},
+        {contract::clip::SHOCKED_EXPRE, 2.0f, false, react(2.0f, -8, 0, -15)},
+        {contract::clip::FEARED_CRY, 3.5f, false, react(3.5f, -6, 0, 20, 0.3f)},
+        {contract::clip::ARROGANT_EXPRE, 2.5f, false, react(2.5f, -4, 15, -15)},
+        {contract::clip::BANGING_ON_TABLE, 3.0f, false, react(3.0f, 10, 0, 10, 0.35f)},
+        {contract::clip::ANNOYED_HEAD_SHAKE, 2.0f, false, react(2.0f, 0, 20, 0, 0.4f)},
+        {contract::clip::BEING_COCKY, 2.5f, false, react(2.5f, -5, 12, -10)},
+        {contract::clip::SARCASTIC_HEAD, 2.0f, false, react(2.0f, 0, 5, 10, 0.5f)},
+        {contract::clip::YELLING_OUT, 2.5f, false, react(2.5f, 6, 0, -18, 0.3f)},
+        {contract::clip::SAD_NEW, 3.0f, false, react(3.0f, 0, 0, 18)},
+        {contract::clip::THANKYOU, 2.0f, false, react(2.0f, 5, 0, 12)},
         // Blows of the confession.
-        {"Hit_1", 1.0f, false, react(1.0f, -15, 20, -10)},
-        {"Hit_2", 1.0f, false, react(1.0f, 15, -20, -10)},
-        {"Hit_3", 1.0f, false, react(1.0f, 0, 0, -25)},
-        {"Electric_Shock", 1.5f, false, react(1.5f, 6, 6, -6, 0.08f)},
+        {contract::clip::HIT_1, 1.0f, false, react(1.0f, -15, 20, -10)},
+        {contract::clip::HIT_2, 1.0f, false, react(1.0f, 15, -20, -10)},
+        {contract::clip::HIT_3, 1.0f, false, react(1.0f, 0, 0, -25)},
+        {contract::clip::ELECTRIC_SHOCK, 1.5f, false, react(1.5f, 6, 6, -6, 0.08f)},
         // Idle talk of the crowd.
         {"Talk_1", 2.5f, true, [](GameObject& body, float t) { set_lean(body, 0, 8.0f * wave(t, 2.5f), 0); }},
         {"Talk_2", 3.0f, true, [](GameObject& body, float t) { set_lean(body, 0, 0, 6.0f * wave(t, 1.5f)); }},
@@ -417,13 +417,13 @@ Face build_head(engine::World& w, GameObject* body, int person, const HeadLook& 
 }
 
 GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
-    const Vec3 spot{0, 0, kLineUpZ[static_cast<size_t>(person - 1)]};
+    const Vec3 spot{0, 0, contract::kLineUpZ[static_cast<size_t>(person - 1)]};
     GameObject* root = make_node(w, line_up, "Suspect_" + std::to_string(person), spot);
     auto* collider = root->add<engine::BoxCollider>(Vec3{70, 185, 70});
     collider->center = {0, 92.5f, 0};
 
-    GameObject* body = make_node(w, root, "Body");
-    GameObject* variants = make_node(w, body, "Variants", {}, {0, kFacing, 0});
+    GameObject* body = make_node(w, root, contract::kPersonLooks[0]);
+    GameObject* variants = make_node(w, body, contract::kPersonLooks[1], {}, {0, kFacing, 0});
     for (int e = 0; e < kLooks; ++e) build_look(w, variants, person, e);
     const int look = head_look_of(played_environment(w), person);
     const Face face = build_head(w, body, person, head_look(look), look);
@@ -431,7 +431,7 @@ GameObject* build_person(engine::World& w, GameObject* line_up, int person) {
 
     auto* anim = body->add<engine::Animation>();
     for (ClipSpec& c : person_clips()) anim->add_clip({c.name, c.length, c.loop, 1.0f, std::move(c.pose)});
-    anim->default_clip = "Idle";
+    anim->default_clip = contract::clip::IDLE;
 
     // From the line-up spot to the chair, in the person's own space.
     engine::TweenSettings walk;

@@ -7,9 +7,8 @@
 // one scanning overview (camera spot 3) sees whichever is shown. The
 // interrogation room stands apart.
 
-#include <array>
-
 #include "engine/math.hpp"
+#include "game/core/scene_contract.hpp"
 
 namespace content::scene {
 
@@ -22,8 +21,6 @@ inline constexpr float kCrimeWallHeight = 260.0f;
 // The scanning overview looks straight down on the floor from this height, so
 // the scanner, dragged in the plane parallel to the screen, slides along the floor.
 inline constexpr Vec3 kScanningOverviewPosition{0, 900, 0};
-// Layer of the scanner and its parts: the scanning tap ray looks through it.
-inline constexpr int kScannerLayer = 6;
 
 // --- interrogation room (room-local coordinates under the room's root) ---
 inline constexpr Vec3 kInterrogationRoomPosition{2000, 0, 0};
@@ -31,9 +28,9 @@ inline constexpr float kRoomHalfX = 420.0f;
 inline constexpr float kRoomHalfZ = 320.0f;
 // High enough that the overview (camera spot 4) looks in from under the ceiling.
 inline constexpr float kRoomWallHeight = 440.0f;
-// The line-up: the persons stand along its local Z, facing -X (the investigator).
+// The line-up: the persons stand along its local Z (the spots are in the scene
+// contract), facing -X (the investigator).
 inline constexpr Vec3 kLineUpPosition{250, 0, 0};
-inline constexpr std::array<float, 3> kLineUpZ = {96.5f, 0.0f, -98.0f};
 // The chair the questioned person walks to, and the lie detector beside it.
 inline constexpr Vec3 kChairPosition{-140, 0, -100};
 // Height of the chair's seat: a seated person's thighs lie on it.
@@ -52,7 +49,7 @@ inline constexpr Vec3 kBeltAnchorOnBody{0, 72, 0};
 
 // A person's line-up spot in room coordinates (person 1 to 3).
 inline constexpr Vec3 line_up_spot(int person) {
-    return kLineUpPosition + Vec3{0, 0, kLineUpZ[static_cast<size_t>(person - 1)]};
+    return kLineUpPosition + Vec3{0, 0, contract::kLineUpZ[static_cast<size_t>(person - 1)]};
 }
 
 // World position of a room-local point (the room is not turned).

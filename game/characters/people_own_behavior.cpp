@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/tween/tweens.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 
 namespace {
@@ -106,8 +107,7 @@ void PeopleOwnBehavior::start() {
 
 void PeopleOwnBehavior::on_enable() {
     // The look for the stored environment: child e of the variant holder.
-    engine::GameObject* first = object().child(0);
-    engine::GameObject* holder = first ? first->child(0) : nullptr;
+    engine::GameObject* holder = contract::find(&object(), contract::kPersonLooks);
     if (!holder) return;
     const size_t count = holder->child_count();
     for (size_t i = 0; i + 1 < count; ++i) holder->child(i)->set_active(false);

@@ -5,6 +5,7 @@
 #include "engine/ui/ui.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/speech/speech_wait.hpp"
@@ -20,8 +21,8 @@ void MarkQuestionLiedAbout(int mark) {
     marks->selectionDataInfo[static_cast<size_t>(index)].selectionQuestionStatus = mark;
 }
 
-std::string ButtonLine(const engine::Ref<engine::GameObject>& button) {
-    engine::GameObject* label_object = button ? button->child(0) : nullptr;
+std::string ButtonLine(const engine::Ref<engine::GameObject>& button, const contract::ChildPath& path) {
+    engine::GameObject* label_object = contract::find(button.get(), path);
     auto* label = label_object ? label_object->get<engine::Label>() : nullptr;
     return label ? label->text() : std::string();
 }
@@ -32,7 +33,7 @@ void ZEV_UIManager::LetThemGoButtonClick() {
     log("Let Them Go");
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
     EnableButtonComponent(wrongAnsPanel.get(), false);
-    SpeakLineIfSoundOn(ButtonLine(letThemGo_BTN));
+    SpeakLineIfSoundOn(ButtonLine(letThemGo_BTN, contract::kLetGoLabel));
     start_routine(LetThemGoAfterTTSComplete());
 }
 
@@ -55,7 +56,7 @@ void ZEV_UIManager::MakeItConfessToPeopleButtonClick() {
     log("Make It Confess To People");
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
     EnableButtonComponent(wrongAnsPanel.get(), false);
-    SpeakLineIfSoundOn(ButtonLine(makeItConfess_BTN));
+    SpeakLineIfSoundOn(ButtonLine(makeItConfess_BTN, contract::kConfessLabel));
     start_routine(MakeItConfessAfterTTSComplete());
 }
 

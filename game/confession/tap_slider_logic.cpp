@@ -6,6 +6,7 @@
 #include "engine/random.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
@@ -121,13 +122,13 @@ engine::Routine Tap_Slider_Logic::StartPunching() {
     const char* clip = nullptr;
     float speed = 0;  // 0: the clip keeps its speed
     double delay = 0;
-    const char* reaction = "Hit_1";
+    const char* reaction = contract::clip::HIT_1;
     switch (weapon) {
         case 0:
             if (random().range(0, 2) == 1) {
                 striker = &leftHand;
                 clip = kLeftPunch;
-                reaction = "Hit_2";
+                reaction = contract::clip::HIT_2;
             } else {
                 striker = &rightHand;
                 clip = kRightPunch;
@@ -145,7 +146,7 @@ engine::Routine Tap_Slider_Logic::StartPunching() {
             clip = kShockHand;
             speed = 4.0f;
             delay = 0.1;
-            reaction = "Electric_Shock";
+            reaction = contract::clip::ELECTRIC_SHOCK;
             break;
         case 3:
             striker = &HammerHit;
@@ -202,7 +203,7 @@ engine::Routine Tap_Slider_Logic::FalseShock() {
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
     if (!game) co_return;
     put_shock_out(*game);
-    game->PlayAnimationOfPeople(game->GetTheCurrentPlayer(), "Sit");
+    game->PlayAnimationOfPeople(game->GetTheCurrentPlayer(), contract::clip::SIT);
 }
 
 void Tap_Slider_Logic::describe_state(engine::Json& out) const {

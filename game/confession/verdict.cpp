@@ -13,6 +13,7 @@
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/economy/money_and_upgrade_manager.hpp"
@@ -46,12 +47,8 @@ void ZEV_UIManager::GuiltyButtonClick() {
     if (ZEV_GameManager* game = ZEV_GameManager::instance.get()) {
         if (engine::GameObject* jail = game->jailParent.get()) {
             // The bars slide above the accused person of the line-up.
-            switch (currentCamId) {
-            case 1: engine::move_local_z(*jail, 96.5f, 0.2f); break;
-            case 2: engine::move_local_z(*jail, 0.0f, 0.2f); break;
-            case 3: engine::move_local_z(*jail, -98.0f, 0.2f); break;
-            default: break;
-            }
+            if (currentCamId >= 1 && currentCamId <= static_cast<int32_t>(contract::kLineUpZ.size()))
+                engine::move_local_z(*jail, contract::kLineUpZ[static_cast<size_t>(currentCamId - 1)], 0.2f);
         }
         game->EnableAndDisablePeoplesCollider(false);
         if (engine::GameObject* bars = game->jailParent ? game->jailParent->child(0) : nullptr) {

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/world.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 
 namespace {
@@ -35,8 +36,8 @@ void ZEV_GameManager::GetAndSetQuestionOnClipBoard() {
     for (size_t i = 0; i < person->questions.size(); ++i) {
         engine::GameObject* copy = world().instantiate(*row, container);
         copy->transform().scale = engine::Vec3::one();
-        SetQuestionsStatus(copy->child(0), mark_of(selection, i));
-        engine::GameObject* labelObject = copy->child(1);
+        SetQuestionsStatus(contract::find(copy, contract::kRowMarks), mark_of(selection, i));
+        engine::GameObject* labelObject = contract::find(copy, contract::kRowLabel);
         if (auto* label = labelObject ? labelObject->get<engine::Label>() : nullptr)
             label->set_text(person->questions[i].mainQuestion);
         copy->set_active(true);
@@ -58,7 +59,7 @@ void ZEV_GameManager::SetSelectionQuestionStatusPeopleWise(int peopleCount) {
     for (size_t i = 0; i < container->child_count(); ++i) {
         engine::GameObject* row = container->child(i);
         if (row->destroy_pending()) continue;
-        SetQuestionsStatus(row->child(0), mark_of(&selection, question));
+        SetQuestionsStatus(contract::find(row, contract::kRowMarks), mark_of(&selection, question));
         ++question;
     }
 }

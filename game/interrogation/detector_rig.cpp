@@ -11,6 +11,7 @@
 #include "game/characters/people_own_behavior.hpp"
 #include "game/characters/sprite_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
@@ -28,7 +29,8 @@ constexpr double kMarkersDelay = 0.4;
 // How often a queued clip looks again whether the last reaction has ended.
 constexpr double kReactionRecheck = 0.5;
 
-// All of a person's clips play on its first child.
+// All of a person's clips play on its first child, the body (contract::kPersonBody), whatever
+// it is called: a walking body is told by its name.
 engine::Animation* person_animation(engine::GameObject* person) {
     engine::GameObject* body = person ? person->child(0) : nullptr;
     return body ? body->get<engine::Animation>() : nullptr;
@@ -150,7 +152,7 @@ void ZEV_GameManager::EnableAndDisableLapsingOnPeoplesMouth(bool flag) {
 
 void ZEV_UIManager::SitPeopleOnChair() {
     if (ZEV_GameManager* game = ZEV_GameManager::instance.get()) {
-        game->PlayAnimationOfPeople(game->GetTheCurrentPlayer(), "Sit_On_Chair");
+        game->PlayAnimationOfPeople(game->GetTheCurrentPlayer(), contract::clip::SIT_ON_CHAIR);
         game->start_routine(game->ChangeParentOfZirozUvoruredBalt(true));
         engine::GameObject* machine = game->zirozUvoruredAnimation.get();
         if (auto* paper = machine ? machine->get<Offset_Move>() : nullptr) paper->set_enabled(true);

@@ -11,13 +11,12 @@
 #include "engine/ui/graphic.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/speech/speech_wait.hpp"
 
 namespace {
-
-using engine::child_at;
 
 // Between the checks for the end of the answer's speech, and from the closed bubble to the verdict.
 constexpr double kAnswerCompleteInterval = 1.0;
@@ -29,28 +28,28 @@ struct Reaction {
 
 // Indexed by the drawn number; repeated rows make some reactions likelier.
 constexpr std::array<Reaction, 6> kThinkingReactions{{
-    {"Thinking", 11},
-    {"Thinking_Hand_On_Head", 7},
-    {"Thinking", 11},
-    {"Thinking_Hand_On_Head", 7},
-    {"Thinking", 11},
-    {"Acknowledging", 0},
+    {contract::clip::THINKING, 11},
+    {contract::clip::THINKING_H_O_H, 7},
+    {contract::clip::THINKING, 11},
+    {contract::clip::THINKING_H_O_H, 7},
+    {contract::clip::THINKING, 11},
+    {contract::clip::ACKNOWLEDGING, 0},
 }};
 
 constexpr std::array<Reaction, 13> kAnswerReactions{{
-    {"Angry", 1},
-    {"Confused_Sad", 10},
-    {"Angry", 1},
-    {"Confused_Sad", 10},
-    {"Angry_Reply", 9},
-    {"Sharp_Look_Listening", 8},
-    {"Angry_Reply", 9},
-    {"Sharp_Look_Listening", 8},
-    {"Shocked_Expression", 6},
-    {"Feared_And_Crying", 4},
-    {"Shocked_Expression", 6},
-    {"Arrogant_Look_Expression", 3},
-    {"Banging_On_The_Table", 2},
+    {contract::clip::ANGRY, 1},
+    {contract::clip::CONFUSED_SAD, 10},
+    {contract::clip::ANGRY, 1},
+    {contract::clip::CONFUSED_SAD, 10},
+    {contract::clip::ANGRY_REPLY, 9},
+    {contract::clip::SHARP_LOOK, 8},
+    {contract::clip::ANGRY_REPLY, 9},
+    {contract::clip::SHARP_LOOK, 8},
+    {contract::clip::SHOCKED_EXPRE, 6},
+    {contract::clip::FEARED_CRY, 4},
+    {contract::clip::SHOCKED_EXPRE, 6},
+    {contract::clip::ARROGANT_EXPRE, 3},
+    {contract::clip::BANGING_ON_TABLE, 2},
 }};
 
 struct InvestigatorLines {
@@ -66,8 +65,9 @@ constexpr std::array<InvestigatorLines, 5> kInvestigatorLines{{
     {"Don't mess with me, You are lying !", "Okay, You can leave!!"},
 }};
 
-void set_button_label(const engine::Ref<engine::GameObject>& button, const char* text) {
-    engine::GameObject* labelObject = child_at(button.get(), 0);
+void set_button_label(const engine::Ref<engine::GameObject>& button, const contract::ChildPath& path,
+                      const char* text) {
+    engine::GameObject* labelObject = contract::find(button.get(), path);
     if (auto* label = labelObject ? labelObject->get<engine::Label>() : nullptr) label->set_text(text);
 }
 
@@ -111,7 +111,7 @@ void react(ZEV_GameManager& game, const std::array<Reaction, N>& table, std::str
     const int32_t r = game.random().range(0, static_cast<int32_t>(N));
     engine::GameObject* person = game.GetTheCurrentPlayer();
     // Clips play on the person's first child; a reaction never cuts the last one short.
-    engine::GameObject* body = child_at(person, 0);
+    engine::GameObject* body = contract::find(person, contract::kPersonBody);
     auto* animation = body ? body->get<engine::Animation>() : nullptr;
     if (animation && animation->is_playing(lastPlayed)) return;
 
@@ -198,6 +198,6 @@ void ZEV_UIManager::EnableAndDisableWrongAnswerPanel(bool flag) {
 void ZEV_UIManager::SetRandomTextOnWrongAnswerPanelBeforeOpen() {
     const int32_t r = random().range(0, static_cast<int32_t>(kInvestigatorLines.size()));
     const InvestigatorLines& lines = kInvestigatorLines[static_cast<size_t>(r)];
-    set_button_label(letThemGo_BTN, lines.letThemGo);
-    set_button_label(makeItConfess_BTN, lines.makeItConfess);
+    set_button_label(letThemGo_BTN, contract::kLetGoLabel, lines.letThemGo);
+    set_button_label(makeItConfess_BTN, contract::kConfessLabel, lines.makeItConfess);
 }

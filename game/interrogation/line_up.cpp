@@ -12,12 +12,11 @@
 #include "game/audio/sound_manager.hpp"
 #include "game/characters/offset_move.hpp"
 #include "game/characters/people_own_behavior.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
 namespace {
-
-using engine::child_at;
 
 constexpr int kLineUpView = 4;
 constexpr int kChairView = 5;
@@ -33,7 +32,7 @@ void click_sound() {
 }
 
 engine::ToggleGroup* approach_group(engine::GameObject* panel) {
-    engine::GameObject* holder = child_at(child_at(panel, 0), 0);
+    engine::GameObject* holder = contract::find(panel, contract::kApproachToggles);
     return holder ? holder->get<engine::ToggleGroup>() : nullptr;
 }
 
@@ -56,7 +55,7 @@ void ZEV_UIManager::EnableAndDisableClipBoardPanel(bool flag) {
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
     if (!game) return;
 
-    engine::GameObject* labelObject = child_at(headingForInvestigator.get(), 0);
+    engine::GameObject* labelObject = contract::find(headingForInvestigator.get(), contract::kHeadingLabel);
     engine::Label* heading = labelObject ? labelObject->get<engine::Label>() : nullptr;
     if (game->IsAllPeoplesInvestigationIsDoneOrNot()) {
         if (heading) heading->set_text("Dornavel ?");
@@ -101,9 +100,9 @@ void ZEV_UIManager::ClickCloseBTN(bool flag) {
     game->EnableAndDisablePeoplesCollider(true);
     for (auto& person : game->investigationPeople) show(person, true);
     // Only the rows on screen lose their marks; the catalogue keeps them for the next focus.
-    if (engine::GameObject* rows = child_at(child_at(clipBoardPanel.get(), 0), 0))
+    if (engine::GameObject* rows = contract::find(clipBoardPanel.get(), contract::kClipboardRows))
         for (size_t i = 0; i < rows->child_count(); ++i)
-            game->SetQuestionsStatus(rows->child(i)->child(0), 0);
+            game->SetQuestionsStatus(contract::find(rows->child(i), contract::kRowMarks), 0);
     engine::GameObject* person = game->GetTheCurrentPlayer();
     if (auto* behaviour = person ? person->get<PeopleOwnBehavior>() : nullptr)
         behaviour->SetFacialExpression(0);
@@ -118,8 +117,8 @@ void ZEV_UIManager::SelectPeopleForInvestigationAndPeopleSitOnChair() {
     engine::GameObject* person = game->GetTheCurrentPlayer();
     if (person) person->set_active(true);
 
-    game->PlayAnimationOfPeople(person, "Walk");
-    if (engine::GameObject* body = child_at(person, 0)) {
+    game->PlayAnimationOfPeople(person, contract::clip::WALK);
+    if (engine::GameObject* body = contract::find(person, contract::kPersonBody)) {
         // The walk's end seats the person. The callback is set on every walk, so a walk
         // that was rewound at the end of an interrogation seats the person again when
         // replayed; only the first "Walk_1" tween carries it, so one arrival seats once.
@@ -171,9 +170,10 @@ void ZEV_UIManager::CongratulationPanelContinueButtonClick() {
         engine::GameObject* person = game->GetTheCurrentPlayer();
         if (auto* behaviour = person ? person->get<PeopleOwnBehavior>() : nullptr)
             behaviour->myInterrogation = true;
-        game->PlayAnimationOfPeople(person, "Idle");
+        game->PlayAnimationOfPeople(person, contract::clip::IDLE);
         // Back to the line-up at once.
-        if (engine::GameObject* body = child_at(person, 0)) engine::Tweens::rewind(*body);
+        if (engine::GameObject* body = contract::find(person, contract::kPersonBody))
+            engine::Tweens::rewind(*body);
         game->start_routine(game->ChangeParentOfZirozUvoruredBalt(false));
         game->SetLyingOrNot(0);
         game->PinAnimationStartAndStop(false);
@@ -183,7 +183,8 @@ void ZEV_UIManager::CongratulationPanelContinueButtonClick() {
 
     if (currentCamId >= 1)
         if (engine::GameObject* marker =
-                child_at(interrogateDonePanel.get(), static_cast<size_t>(currentCamId - 1)))
+                interrogateDonePanel ? interrogateDonePanel->child(static_cast<size_t>(currentCamId - 1))
+                                     : nullptr)
             marker->set_active(true);
     ClickCloseBTN(false);
 }

@@ -11,14 +11,13 @@
 #include "engine/ui/selectable.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/characters/people_own_behavior.hpp"
-#include "game/core/zev_game_manager.hpp"
 #include "game/confession/tap_slider_logic.hpp"
+#include "game/core/scene_contract.hpp"
+#include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/speech/speech_wait.hpp"
 
 namespace {
-
-using engine::child_at;
 
 // Between the checks for the end of the question's speech.
 constexpr double kAnswerCheckInterval = 2.0;
@@ -55,7 +54,7 @@ void ZEV_GameManager::GetAndSetQuestionOnQuestionPanel(engine::GameObject* _ques
     const size_t count = person->questions.size();
     if (static_cast<size_t>(questionCTR) != count) {
         if (!in_range(questionCTR, count)) return;
-        if (engine::Label* label = label_of(child_at(_questionObject, 0)))
+        if (engine::Label* label = label_of(contract::find(_questionObject, contract::kQuestionLabel)))
             label->set_text(person->questions[static_cast<size_t>(questionCTR)].mainQuestion);
         return;
     }
@@ -115,11 +114,14 @@ void ZEV_UIManager::SetInvestigationQuestionOnUI() {
     EnableButtonComponent(investigationQuestionPanel.get(), true);
     if (question_BTN) engine::Tweens::rewind(*question_BTN);
     if (ZEV_GameManager* game = ZEV_GameManager::instance.get())
-        game->GetAndSetQuestionOnQuestionPanel(child_at(child_at(investigationQuestionPanel.get(), 0), 0));
+        game->GetAndSetQuestionOnQuestionPanel(
+            contract::find(investigationQuestionPanel.get(), contract::kQuestionButton));
 }
 
 void ZEV_UIManager::EnableButtonComponent(engine::GameObject* _panel, bool flag) {
-    engine::GameObject* holder = child_at(_panel, 0);
+    const contract::ChildPath& buttons =
+        _panel == wrongAnsPanel.get() ? contract::kWrongAnswerButtons : contract::kQuestionButtons;
+    engine::GameObject* holder = contract::find(_panel, buttons);
     if (!holder) return;
     for (size_t i = 0; i < holder->child_count(); ++i)
         if (auto* button = holder->child(i)->get<engine::Button>()) button->set_enabled(flag);
@@ -131,7 +133,7 @@ void ZEV_UIManager::ClickOnQuestionAndStartTTS() {
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
     if (question_BTN) engine::Tweens::play(*question_BTN);
 
-    engine::Label* label = label_of(child_at(question_BTN.get(), 0));
+    engine::Label* label = label_of(contract::find(question_BTN.get(), contract::kQuestionLabel));
     SpeakLineIfSoundOn(label ? label->text() : std::string());
 
     answerPending_ = !refused(start_routine(SetAnswerOnPeoplesBubble(true)));
@@ -166,7 +168,7 @@ engine::Routine ZEV_UIManager::SetAnswerOnPeoplesBubble(bool isRandom) {
     }
 
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
-    engine::GameObject* answerLabel = child_at(child_at(child_at(answerBubbleOfPeoplePanel.get(), 0), 0), 0);
+    engine::GameObject* answerLabel = contract::find(answerBubbleOfPeoplePanel.get(), contract::kAnswerLabel);
     if (isRandom) {
         if (game) game->GetAndSetAnswerOnAnswerPopupPanel(answerLabel);
     } else {

@@ -16,6 +16,7 @@
 #include "engine/world.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/collectible_clue.hpp"
@@ -23,10 +24,6 @@
 
 namespace {
 
-using engine::child_at;
-
-// Layer 6 holds the scanner; the tap ray looks through it.
-constexpr int kScannerLayer = 6;
 constexpr double kTapEffectLife = 2.0;
 constexpr float kConfettiLife = 2.0f;
 constexpr float kConfettiScale = 30.0f;
@@ -77,12 +74,12 @@ float tap_effect_scale(int environment) {
 }
 
 engine::Button* congratulation_button(engine::GameObject* panel) {
-    engine::GameObject* o = child_at(child_at(child_at(panel, 1), 0), 1);
+    engine::GameObject* o = contract::find(panel, contract::kCongratulationButton);
     return o ? o->get<engine::Button>() : nullptr;
 }
 
 engine::Label* congratulation_label(engine::GameObject* panel) {
-    engine::GameObject* o = child_at(child_at(child_at(child_at(panel, 1), 0), 0), 0);
+    engine::GameObject* o = contract::find(panel, contract::kCongratulationLabel);
     return o ? o->get<engine::Label>() : nullptr;
 }
 
@@ -128,8 +125,8 @@ void ZEV_UIManager::EnableAndDisableSuspectCollectPanel(bool flag) {
 void ZEV_UIManager::EnableSuspectInstruction(bool flag) {
     const int environment = environment_index(*this);
     if (environment < 0) return;
-    engine::GameObject* instructions = child_at(child_at(suspectPanel.get(), 0), 3);
-    if (engine::GameObject* instruction = child_at(instructions, static_cast<size_t>(environment)))
+    if (engine::GameObject* instruction = contract::find(suspectPanel.get(), contract::kSuspectInstructions,
+                                                         static_cast<size_t>(environment)))
         instruction->set_active(flag);
 }
 
@@ -201,7 +198,7 @@ void ZEV_UIManager::update() {
             const engine::Ray ray = camera->screen_point_to_ray(input.pointer_position());
             const auto hit =
                 world().physics().raycast(ray, std::numeric_limits<float>::infinity(),
-                                          engine::kAllLayers & ~engine::layer_bit(kScannerLayer));
+                                          engine::kAllLayers & ~engine::layer_bit(contract::kScannerLayer));
             Sound_Manager* sound = Sound_Manager::instance.get();
             if (!hit) {
                 if (sound) sound->Vibrate_Wrong();

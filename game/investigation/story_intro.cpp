@@ -9,12 +9,11 @@
 #include "engine/ui/selectable.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
 namespace {
-
-using engine::child_at;
 
 // One line per crime-scene environment, shown exactly as written.
 const char* const kStoryLines[] = {
@@ -54,11 +53,11 @@ void ZEV_UIManager::TapAndContinueToStory(int flag) {
 }
 
 void ZEV_UIManager::EnableDisableStoryTellingPanel(int _index) {
-    engine::GameObject* storyLine = child_at(child_at(storyTellingPNL.get(), 0), 0);
+    engine::GameObject* storyLine = contract::find(storyTellingPNL.get(), contract::kStoryLine);
     if (_index == 1) {
         // The text goes in before the line is shown, so whatever types it out sees the new text.
         const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
-        engine::GameObject* labelObject = child_at(child_at(storyLine, 0), 0);
+        engine::GameObject* labelObject = contract::find(storyTellingPNL.get(), contract::kStoryLabel);
         engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr;
         if (label && environment >= 0 && environment < kEnvironmentCount)
             label->set_text(kStoryLines[environment]);
@@ -102,7 +101,7 @@ void ZEV_UIManager::SetListenerAndSetTextOnTapPanel(bool flag, int _counter, con
         }
     }
 
-    engine::GameObject* labelObject = child_at(child_at(child_at(panel, 0), 0), 0);
+    engine::GameObject* labelObject = contract::find(panel, contract::kTapLabel);
     if (engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr)
         label->set_text(_tapMsg);
     if (panel) panel->set_active(true);

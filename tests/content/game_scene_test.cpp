@@ -34,12 +34,13 @@
 #include "game/characters/random_people_behavior.hpp"
 #include "game/characters/sprite_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/auto_type.hpp"
 #include "game/investigation/clue_finder.hpp"
-#include "game/investigation/scanner_handler.hpp"
 #include "game/investigation/collectible_clue.hpp"
+#include "game/investigation/scanner_handler.hpp"
 
 namespace {
 
@@ -47,8 +48,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 using ObjectRef = engine::Ref<GameObject>;
-
-constexpr int kScannerLayer = 6;
 
 // A world with the game scene loaded, optionally at a stored crime scene.
 struct SceneFixture {
@@ -246,7 +245,40 @@ TEST(GameSceneBindings, ListsMaterialsAndPicturesAreFilled) {
 
 // --- child layouts the game reads ---------------------------------------------------------
 
-TEST(GameSceneLayout, ChildPositionsTheGameReads) {
+// Every walk of the scene contract leads to one object of the built scene, each
+// step naming exactly one child.
+TEST(GameSceneLayout, EveryPathOfTheContractLeadsToOneObject) {
+    SceneFixture s;
+    for (const contract::ChildPath& path : contract::kChildPaths) {
+        std::vector<GameObject*> starts;
+        if (std::string_view(path.from) == "investigationPeople") {
+            for (const ObjectRef& person : s.game().investigationPeople) starts.push_back(person.get());
+        } else {
+            starts.push_back(s.world.find(path.from));
+        }
+        for (GameObject* start : starts) {
+            std::string trace = path.from;
+            for (size_t i = 0; i < path.size(); ++i) trace += std::string("/") + path[i];
+            SCOPED_TRACE(trace);
+            ASSERT_NE(start, nullptr);
+            GameObject* at = start;
+            for (size_t i = 0; i < path.size(); ++i) {
+                GameObject* next = nullptr;
+                int named = 0;
+                for (size_t c = 0; c < at->child_count(); ++c) {
+                    if (at->child(c)->name() != path[i]) continue;
+                    ++named;
+                    next = at->child(c);
+                }
+                ASSERT_EQ(named, 1) << path[i];
+                at = next;
+            }
+            EXPECT_EQ(contract::find(start, path), at);
+        }
+    }
+}
+
+TEST(GameSceneLayout, WhatTheGameReadsAtEachPath) {
     SceneFixture s;
     ZEV_UIManager& u = s.ui();
     ZEV_GameManager& g = s.game();
@@ -259,44 +291,52 @@ TEST(GameSceneLayout, ChildPositionsTheGameReads) {
     auto has_button = [](GameObject& o) { return o.get<engine::Button>() != nullptr; };
     const std::vector<Expect> table = {
         {"tapToPanel is a button", u.tapToPanel.get(), has_button},
-        {"tapToPanel #0/#0/#0 label", at_path(u.tapToPanel.get(), {0, 0, 0}), has_label},
+        {"tap label", contract::find(u.tapToPanel.get(), contract::kTapLabel), has_label},
         {"storyTellingPNL is a button", u.storyTellingPNL.get(), has_button},
-        {"story line #0/#0, hidden until written", at_path(u.storyTellingPNL.get(), {0, 0}),
+        {"story line, hidden until written", contract::find(u.storyTellingPNL.get(), contract::kStoryLine),
          [](GameObject& o) { return !o.active_self(); }},
-        {"story label #0/#0/#0/#0 types", at_path(u.storyTellingPNL.get(), {0, 0, 0, 0}),
+        {"story label types", contract::find(u.storyTellingPNL.get(), contract::kStoryLabel),
          [](GameObject& o) { return o.get<engine::Label>() && o.get<AutoType>(); }},
-        {"suspectPanel #0/#3: one instruction per crime scene", at_path(u.suspectPanel.get(), {0, 3}),
+        {"one instruction per crime scene",
+         contract::find(u.suspectPanel.get(), contract::kSuspectInstructions),
          [](GameObject& o) { return static_cast<int>(o.child_count()) == content::kCrimeScenes; }},
         {"suspectContent: one slot per strip place", u.suspectContent.get(),
          [](GameObject& o) { return static_cast<int>(o.child_count()) == content::kSuspectSlots; }},
-        {"congratulationPanel #1/#0/#0/#0 label", at_path(u.congratulationPanel.get(), {1, 0, 0, 0}),
+        {"congratulation label", contract::find(u.congratulationPanel.get(), contract::kCongratulationLabel),
          has_label},
-        {"congratulationPanel #1/#0/#1 button", at_path(u.congratulationPanel.get(), {1, 0, 1}), has_button},
-        {"headingForInvestigator #0 label", at_path(u.headingForInvestigator.get(), {0}), has_label},
-        {"clipBoardPanel #0/#0 is the row container", at_path(u.clipBoardPanel.get(), {0, 0}),
+        {"congratulation button",
+         contract::find(u.congratulationPanel.get(), contract::kCongratulationButton), has_button},
+        {"heading label", contract::find(u.headingForInvestigator.get(), contract::kHeadingLabel), has_label},
+        {"the clipboard's rows are the row container",
+         contract::find(u.clipBoardPanel.get(), contract::kClipboardRows),
          [&](GameObject& o) { return &o == g.questionParentTransform.get(); }},
-        {"row template: hidden, #0 holds two marks", g.questionParentInClipboard.get(),
-         [](GameObject& o) { return !o.active_self() && o.child(0) && o.child(0)->child_count() == 2; }},
-        {"row template #1 label", at_path(g.questionParentInClipboard.get(), {1}), has_label},
-        {"investigationQuestionPanel #0/#0 is question_BTN",
-         at_path(u.investigationQuestionPanel.get(), {0, 0}),
+        {"row template: hidden", g.questionParentInClipboard.get(),
+         [](GameObject& o) { return !o.active_self(); }},
+        {"row template's marks: two", contract::find(g.questionParentInClipboard.get(), contract::kRowMarks),
+         [](GameObject& o) { return o.child_count() == 2; }},
+        {"row template's label", contract::find(g.questionParentInClipboard.get(), contract::kRowLabel),
+         has_label},
+        {"the question panel's question button is question_BTN",
+         contract::find(u.investigationQuestionPanel.get(), contract::kQuestionButton),
          [&](GameObject& o) { return &o == u.question_BTN.get() && o.get<engine::Button>(); }},
-        {"question_BTN #0 label", at_path(u.question_BTN.get(), {0}), has_label},
+        {"question label", contract::find(u.question_BTN.get(), contract::kQuestionLabel), has_label},
         {"question_BTN carries a tween", u.question_BTN.get(),
          [](GameObject& o) { return !engine::Tweens::on(o).empty(); }},
-        {"answer bubble #0/#0/#0 label", at_path(u.answerBubbleOfPeoplePanel.get(), {0, 0, 0}), has_label},
-        {"wrongAnsPanel #0 holds both choices", at_path(u.wrongAnsPanel.get(), {0}),
+        {"answer label", contract::find(u.answerBubbleOfPeoplePanel.get(), contract::kAnswerLabel),
+         has_label},
+        {"the wrong-answer panel's buttons are both choices",
+         contract::find(u.wrongAnsPanel.get(), contract::kWrongAnswerButtons),
          [&](GameObject& o) {
              return u.letThemGo_BTN->parent() == &o && u.makeItConfess_BTN->parent() == &o;
          }},
-        {"letThemGo_BTN #0 label", at_path(u.letThemGo_BTN.get(), {0}), has_label},
-        {"makeItConfess_BTN #0 label", at_path(u.makeItConfess_BTN.get(), {0}), has_label},
+        {"let-go label", contract::find(u.letThemGo_BTN.get(), contract::kLetGoLabel), has_label},
+        {"confess label", contract::find(u.makeItConfess_BTN.get(), contract::kConfessLabel), has_label},
         {"interrogateDonePanel: a hidden marker per person", u.interrogateDonePanel.get(),
          [](GameObject& o) {
              return o.child_count() == 3 && !o.child(0)->active_self() && !o.child(2)->active_self();
          }},
-        {"investigatorApproachSelection #0/#0 toggle group",
-         at_path(u.investigatorApproachSelection.get(), {0, 0}),
+        {"approach toggle group",
+         contract::find(u.investigatorApproachSelection.get(), contract::kApproachToggles),
          [](GameObject& o) { return o.get<engine::ToggleGroup>() != nullptr; }},
         {"LVL_NO_TXT shown at level start", &u.LVL_NO_TXT->object(),
          [](GameObject& o) { return o.active_in_hierarchy(); }},
@@ -399,39 +439,22 @@ TEST(GameSceneLayout, DetectorRigPartsMoveAsTheGameExpects) {
 
 TEST(GameScenePeople, PersonsCarryWhatTheInterrogationPlays) {
     SceneFixture s;
-    const char* clips[] = {"Walk",
-                           "Sit_On_Chair",
-                           "Idle",
-                           "Sit",
-                           "Hit_1",
-                           "Hit_2",
-                           "Electric_Shock",
-                           "Talk_1",
-                           "Talk_2",
-                           "Talk_3",
-                           "Thinking_Hand_On_Head",
-                           "Acknowledging",
-                           "Thinking",
-                           "Angry",
-                           "Confused_Sad",
-                           "Angry_Reply",
-                           "Sharp_Look_Listening",
-                           "Shocked_Expression",
-                           "Feared_And_Crying",
-                           "Arrogant_Look_Expression",
-                           "Banging_On_The_Table"};
+    // Every clip of the contract, and the talk the onlookers' behaviour plays.
+    std::vector<const char*> clips(contract::clip::kAll.begin(), contract::clip::kAll.end());
+    for (const char* talk : {"Talk_1", "Talk_2", "Talk_3"}) clips.push_back(talk);
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         GameObject* person = s.game().investigationPeople[static_cast<size_t>(n - 1)].get();
         EXPECT_TRUE(person->get<engine::BoxCollider>());
         GameObject* body = person->child(0);
         ASSERT_TRUE(body);
+        EXPECT_EQ(body, contract::find(person, contract::kPersonBody));  // the first child, where clips play
         EXPECT_NE(body->name(), "Walk");  // a body named so would skip the wait for a running reaction
         auto* anim = body->get<engine::Animation>();
         ASSERT_TRUE(anim);
         for (const char* clip : clips) EXPECT_TRUE(anim->has_clip(clip)) << clip;
         EXPECT_EQ(engine::Tweens::find(*body, "Walk_1").size(), 1u);
-        GameObject* variants = body->child(0);
+        GameObject* variants = contract::find(person, contract::kPersonLooks);
         ASSERT_TRUE(variants);
         EXPECT_EQ(variants->child_count(), 5u);
         for (const char* part :
@@ -525,7 +548,7 @@ TEST(GameSceneEnvironments, FourCrimeScenesWithAScannerAndTheRoomLast) {
         ASSERT_TRUE(trigger);
         EXPECT_TRUE(trigger->is_trigger);
         std::function<void(GameObject&)> layers = [&](GameObject& o) {
-            EXPECT_EQ(o.layer(), kScannerLayer) << o.path();
+            EXPECT_EQ(o.layer(), contract::kScannerLayer) << o.path();
             for (size_t i = 0; i < o.child_count(); ++i) layers(*o.child(i));
         };
         layers(*scanner);
@@ -605,7 +628,7 @@ TEST(GameSceneSuspects, OnePerSuspectOfTheLevelWithDistinctSlots) {
             EXPECT_FALSE(aura->active_self());
             EXPECT_TRUE(aura->get<engine::ParticleSystem>());
             EXPECT_FALSE(engine::Tweens::on(o).empty());
-            EXPECT_NE(o.layer(), kScannerLayer);
+            EXPECT_NE(o.layer(), contract::kScannerLayer);
         }
         EXPECT_EQ(slots.size(), suspects.size());
     }
@@ -812,7 +835,8 @@ TEST(GameSceneInterrogationRoom, APersonWalksToTheChairAndCanBeQuestioned) {
     EXPECT_LT(engine::distance(person->child(0)->world_position(), chair->world_position()), 1.0f);
     EXPECT_EQ(s.game().lyingBaltAnimation->parent(), find_below(*person, "ldm_MachineParent"));
     ASSERT_TRUE(s.ui().tapToPanel->active_self());
-    EXPECT_EQ(at_path(s.ui().tapToPanel.get(), {0, 0, 0})->get<engine::Label>()->text(), "Tap To Continue");
+    EXPECT_EQ(contract::find(s.ui().tapToPanel.get(), contract::kTapLabel)->get<engine::Label>()->text(),
+              "Tap To Continue");
 
     const auto at_panel = engine::tap_point(*s.ui().tapToPanel);
     ASSERT_TRUE(at_panel);
@@ -820,8 +844,9 @@ TEST(GameSceneInterrogationRoom, APersonWalksToTheChairAndCanBeQuestioned) {
     s.world.step();
     ASSERT_TRUE(s.ui().investigationQuestionPanel->active_self());
     const LevelData catalogue = content::shipped_catalogue();
-    EXPECT_EQ(at_path(s.ui().question_BTN.get(), {0})->get<engine::Label>()->text(),
-              catalogue.levelInfos[0].peoplesQuestion[0].questions[0].mainQuestion);
+    EXPECT_EQ(
+        contract::find(s.ui().question_BTN.get(), contract::kQuestionLabel)->get<engine::Label>()->text(),
+        catalogue.levelInfos[0].peoplesQuestion[0].questions[0].mainQuestion);
 
     const auto at_question = engine::tap_point(*s.ui().question_BTN);
     ASSERT_TRUE(at_question);

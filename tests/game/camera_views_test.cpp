@@ -49,8 +49,8 @@ struct ViewsScene : fixture::CameraStage {
         canvas->add<engine::Canvas>();
         storyPanel = panel("storyTellingPNL", canvas);
         storyPanel->set_active(false);
-        storyLine = panel("StoryLine", panel("Box", storyPanel));
-        panel("Text", panel("Bubble", storyLine))->add<engine::Label>();
+        storyLine = fixture::build(world, storyPanel, contract::kStoryLine, true);
+        fixture::build(world, storyPanel, contract::kStoryLabel, true)->add<engine::Label>();
         storyLine->set_active(false);
         suspectPanel = panel("suspectPanel", canvas);
         suspectPanel->set_active(false);
@@ -249,7 +249,8 @@ TEST(StartInvestigation, ShowsTapToStartWhoseTapOpensTheLineUp) {
     scene.game->EnableAndDisablePeoplesCollider(false);
     scene.game->StartInvestigation();
     EXPECT_TRUE(scene.tapToPanel->active_self());
-    EXPECT_EQ(scene.tapToPanel->child(0)->child(0)->child(0)->get<engine::Label>()->text(), "Tap To Start");
+    EXPECT_EQ(contract::find(scene.tapToPanel, contract::kTapLabel)->get<engine::Label>()->text(),
+              "Tap To Start");
     auto* button = scene.tapToPanel->get<engine::Button>();
     ASSERT_EQ(button->listener_count(), 1u);
     EXPECT_FALSE(scene.room.heading->active_self());

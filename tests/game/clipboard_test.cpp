@@ -13,6 +13,7 @@
 #include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/scene_paths.hpp"
 
 using engine::GameObject;
 
@@ -52,13 +53,13 @@ struct ClipboardScene {
         prefs.set_int("EnvironmentObject", 1);
         {
             engine::World::BuildBatch batch(world);
-            rows = world.create("Rows", world.create("Board", world.create("clipBoardPanel")));
+            rows = fixture::build(world, world.create("clipBoardPanel"), contract::kClipboardRows);
             rowTemplate = world.create("QuestionRow");
             rowTemplate->transform().scale = {2, 2, 2};
-            GameObject* marks = world.create("Marks", rowTemplate);
+            GameObject* marks = fixture::build(world, rowTemplate, contract::kRowMarks);
             world.create("Tick", marks);
             world.create("Cross", marks);
-            world.create("Question", rowTemplate)->add<engine::Label>("template");
+            fixture::build(world, rowTemplate, contract::kRowLabel)->add<engine::Label>("template");
             rowTemplate->set_active(false);
 
             game = world.create("GameManager")->add<ZEV_GameManager>();

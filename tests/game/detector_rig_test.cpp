@@ -21,6 +21,7 @@
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/fixture/detector_rig.hpp"
+#include "game/fixture/scene_paths.hpp"
 #include "game/fixture/scene_reading.hpp"
 
 using engine::GameObject;
@@ -62,7 +63,7 @@ struct RigScene : fixture::DetectorRig {
             for (int i = 0; i < 2; ++i) {
                 GameObject* person = world.create("Person_" + std::to_string(i + 1), room);
                 auto* behaviour = person->add<PeopleOwnBehavior>();
-                GameObject* body = world.create("Body", person);
+                GameObject* body = fixture::build(world, person, contract::kPersonBody);
                 auto* animation = body->add<engine::Animation>();
                 animation->add_clip(clip("Idle", 1.0f, true));
                 animation->add_clip(clip("Angry", static_cast<float>(kReactionSeconds), false));

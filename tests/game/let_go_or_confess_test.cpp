@@ -8,6 +8,7 @@
 #include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/fixture/scene_paths.hpp"
 #include "game/speech/text_to_speech_manager.hpp"
 
 using engine::GameObject;
@@ -31,11 +32,11 @@ struct LieScene {
     PeopleOwnBehavior* face = nullptr;
 
     static GameObject* button_with_label(engine::World& w, GameObject* parent, const char* name,
-                                         const char* text) {
+                                         const char* label, const char* text) {
         GameObject* b = w.create(name, parent);
         b->add<engine::UiRect>(engine::UiRect::at(0, 0, 100, 50));
         b->add<engine::Button>();
-        w.create("Label", b)->add<engine::Label>(text);
+        w.create(label, b)->add<engine::Label>(text);
         return b;
     }
 
@@ -66,16 +67,18 @@ struct LieScene {
         GameObject* canvas = world.create("Canvas");
         canvas->add<engine::Canvas>();
         GameObject* wrong = world.create("wrongAnsPanel", canvas);
-        GameObject* buttons = world.create("Buttons", wrong);
+        GameObject* buttons = fixture::build(world, wrong, contract::kWrongAnswerButtons);
         ui->wrongAnsPanel = wrong;
-        ui->letThemGo_BTN = button_with_label(world, buttons, "letThemGo_BTN", "Okay, You can leave!!");
+        ui->letThemGo_BTN = button_with_label(world, buttons, "letThemGo_BTN", contract::kLetGoLabel.leaf(),
+                                              "Okay, You can leave!!");
         ui->makeItConfess_BTN =
-            button_with_label(world, buttons, "makeItConfess_BTN", "Don't mess with me, You are lying !");
+            button_with_label(world, buttons, "makeItConfess_BTN", contract::kConfessLabel.leaf(),
+                              "Don't mess with me, You are lying !");
         GameObject* congrats = world.create("congratulationPanel", canvas);
         world.create("Back", congrats);
-        GameObject* box = world.create("Box", world.create("Frame", congrats));
-        world.create("Text", world.create("TextHolder", box))->add<engine::Label>();
-        button_with_label(world, box, "Continue", "Continue");
+        fixture::build(world, congrats, contract::kCongratulationLabel)->add<engine::Label>();
+        GameObject* card = fixture::build(world, congrats, contract::kCongratulationButton.parent());
+        button_with_label(world, card, contract::kCongratulationButton.leaf(), "Label", "Continue");
         congrats->set_active(false);
         ui->congratulationPanel = congrats;
         GameObject* confess = world.create("confessPeoplePanel", canvas);

@@ -29,6 +29,7 @@
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/fixture/detector_rig.hpp"
+#include "game/fixture/scene_paths.hpp"
 #include "game/fixture/scene_reading.hpp"
 
 using engine::GameObject;
@@ -139,8 +140,8 @@ struct LineUpScene : fixture::DetectorRig {
         person->add<engine::BoxCollider>(Vec3{1, 2, 1});
         auto* behaviour = person->add<PeopleOwnBehavior>();
 
-        GameObject* body = node("Body", person);
-        GameObject* variants = node("Variants", body);
+        GameObject* variants = fixture::build(world, person, contract::kPersonLooks);
+        GameObject* body = variants->parent();
         for (int v = 0; v < 5; ++v) node("Look_" + std::to_string(v), variants);
         auto* animation = body->add<engine::Animation>();
         animation->add_clip(clip("Idle", 1.0f, true));
@@ -180,24 +181,24 @@ struct LineUpScene : fixture::DetectorRig {
         tapToPanel = node("tapToPanel", canvas);
         tapToPanel->add<engine::Button>();
         tapToPanel->set_active(false);
-        tapLabel = node("Message", node("Row", node("Box", tapToPanel)));
+        tapLabel = fixture::build(world, tapToPanel, contract::kTapLabel);
         tapLabel->add<engine::Label>();
 
         camFocusPanel = node("camFocusPanel", canvas);
         camFocusPanel->set_active(false);
         heading = node("headingForInvestigator", canvas);
-        node("Text", heading)->add<engine::Label>("Find the liar");
+        fixture::build(world, heading, contract::kHeadingLabel)->add<engine::Label>("Find the liar");
         heading->set_active(false);
 
         clipBoardPanel = node("clipBoardPanel", canvas);
-        rows = node("Rows", node("Board", clipBoardPanel));
+        rows = fixture::build(world, clipBoardPanel, contract::kClipboardRows);
         clipBoardPanel->set_active(false);
         rowTemplate = node("QuestionRow", canvas);
         rowTemplate->transform().scale = {3, 3, 3};
-        GameObject* marks = node("Marks", rowTemplate);
+        GameObject* marks = fixture::build(world, rowTemplate, contract::kRowMarks);
         node("Tick", marks);
         node("Cross", marks);
-        node("Question", rowTemplate)->add<engine::Label>();
+        fixture::build(world, rowTemplate, contract::kRowLabel)->add<engine::Label>();
         rowTemplate->set_active(false);
 
         interrogateDonePanel = node("interrogateDonePanel", canvas);
@@ -207,14 +208,13 @@ struct LineUpScene : fixture::DetectorRig {
 
         congratulationPanel = node("congratulationPanel", canvas);
         node("Dim", congratulationPanel);
-        GameObject* content = node("Content", node("Window", congratulationPanel));
-        node("Text", node("Heading", content))->add<engine::Label>();
-        continueButton = node("Continue", content);
+        fixture::build(world, congratulationPanel, contract::kCongratulationLabel)->add<engine::Label>();
+        continueButton = fixture::build(world, congratulationPanel, contract::kCongratulationButton);
         continueButton->add<engine::Button>();
         congratulationPanel->set_active(false);
 
         approachPanel = node("investigatorApproachSelection", canvas);
-        GameObject* approaches = node("Approaches", node("Frame", approachPanel));
+        GameObject* approaches = fixture::build(world, approachPanel, contract::kApproachToggles);
         approachGroup = approaches->add<engine::ToggleGroup>();
         for (const char* name : {"Friendly", "Strict"})
             node(name, approaches)->add<engine::Toggle>()->set_group(approachGroup);

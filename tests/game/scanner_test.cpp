@@ -9,10 +9,11 @@
 #include "engine/physics/collider.hpp"
 #include "engine/pointer_router.hpp"
 #include "engine/world.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/clue_finder.hpp"
-#include "game/investigation/scanner_handler.hpp"
 #include "game/investigation/collectible_clue.hpp"
+#include "game/investigation/scanner_handler.hpp"
 
 using engine::GameObject;
 using engine::PointerPhase;
@@ -20,8 +21,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-
-constexpr int kScannerLayer = 6;
 
 float gap(Vec3 a, Vec3 b) {
     const Vec3 d = a - b;
@@ -56,7 +55,7 @@ struct ScannerScene {
 
         GameObject* scene = world.create("Environment_0");
         scanner = world.create("Scanner", scene);
-        scanner->set_layer(kScannerLayer);
+        scanner->set_layer(contract::kScannerLayer);
         scanner->transform().position = {0, 0, 8};
         auto* trigger = scanner->add<engine::BoxCollider>(Vec3{1.5f, 1.5f, 1.5f});
         trigger->is_trigger = true;

@@ -38,7 +38,6 @@ using engine::Vec3;
 namespace {
 
 constexpr int kSlots = 4;
-constexpr int kScannerLayer = 6;
 
 std::string clue_name(int environment, int slot) {
     return "clue_" + std::to_string(environment) + "_" + std::to_string(slot);
@@ -84,7 +83,7 @@ struct InvestigationScene : fixture::CameraStage {
         canvas->add<engine::Canvas>();
         suspectPanel = panel("suspectPanel", canvas, engine::UiRect::full());
         suspectPanel->set_active(false);
-        GameObject* frame = panel("Frame", suspectPanel, engine::UiRect::full());
+        GameObject* frame = panel(contract::kSuspectInstructions[0], suspectPanel, engine::UiRect::full());
         strip = panel("suspectContent", frame, engine::UiRect::anchored({0.5f, 1}, {0.5f, 1}, {1080, 200}));
         strip->add<engine::Image>();
         for (int i = 0; i < kSlots; ++i) {
@@ -104,7 +103,7 @@ struct InvestigationScene : fixture::CameraStage {
         }
         panel("Title", frame, engine::UiRect::full());
         panel("Hint", frame, engine::UiRect::full());
-        instructions = panel("Instructions", frame, engine::UiRect::full());
+        instructions = panel(contract::kSuspectInstructions[1], frame, engine::UiRect::full());
         for (int e = 0; e < 4; ++e)
             panel("Instruction_" + std::to_string(e), instructions, engine::UiRect::full())
                 ->set_active(false);
@@ -112,12 +111,14 @@ struct InvestigationScene : fixture::CameraStage {
         congratulationPanel = panel("congratulationPanel", canvas, engine::UiRect::full());
         congratulationPanel->set_active(false);
         panel("Dim", congratulationPanel, engine::UiRect::full())->add<engine::Image>();
-        GameObject* window = panel("Window", congratulationPanel, engine::UiRect::centered(800, 600));
-        GameObject* content = panel("Content", window, engine::UiRect::full());
-        GameObject* heading = panel("Heading", content, engine::UiRect::at(0, 0, 800, 200));
-        congratulationLabel = panel("Text", heading, engine::UiRect::full());
+        const contract::ChildPath& title = contract::kCongratulationLabel;
+        GameObject* window = panel(title[0], congratulationPanel, engine::UiRect::centered(800, 600));
+        GameObject* content = panel(title[1], window, engine::UiRect::full());
+        GameObject* heading = panel(title[2], content, engine::UiRect::at(0, 0, 800, 200));
+        congratulationLabel = panel(title[3], heading, engine::UiRect::full());
         congratulationLabel->add<engine::Label>();
-        continueButton = panel("Continue", content, engine::UiRect::at(250, 400, 300, 120));
+        continueButton =
+            panel(contract::kCongratulationButton.leaf(), content, engine::UiRect::at(250, 400, 300, 120));
         continueButton->add<engine::Image>();
         continueButton->add<engine::Button>();
         suspectConfettiParent = panel("suspectConfettiParent", canvas, engine::UiRect::full());
@@ -130,7 +131,7 @@ struct InvestigationScene : fixture::CameraStage {
         for (int e = 0; e < 4; ++e) {
             GameObject* scene = world.create("Environment_" + std::to_string(e), environmentRoot);
             GameObject* scanner = world.create("Scanner", scene);
-            scanner->set_layer(kScannerLayer);
+            scanner->set_layer(contract::kScannerLayer);
             scanner->transform().position = {0, -3, 10};
             scanner->add<engine::BoxCollider>(Vec3{1.5f, 1.5f, 1.5f})->is_trigger = true;
             scanner->add<ScannerHandler>();

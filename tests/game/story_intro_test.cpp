@@ -66,9 +66,9 @@ struct StoryScene : fixture::CameraStage {
         storyPanel = panel("storyTellingPNL", canvas);
         storyPanel->add<engine::Image>();
         storyPanel->set_active(false);
-        storyLine = panel("StoryLine", panel("Box", storyPanel));
+        storyLine = fixture::build(world, storyPanel, contract::kStoryLine, true);
         storyLine->set_active(false);
-        GameObject* text = panel("Text", panel("Bubble", storyLine));
+        GameObject* text = fixture::build(world, storyPanel, contract::kStoryLabel, true);
         storyLabel = text->add<engine::Label>(kPlaceholder);
         auto* watcher = storyLine->add<TextWhenShown>();
         watcher->label = storyLabel;
