@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,11 +72,17 @@ bool starts_with_any(const std::string& path, const std::vector<const char*>& pr
 // ("fixture/x.hpp") is judged by the file it finds.
 template <typename Exists>
 std::optional<std::string> include_problem(const std::string& path, const std::string& line, Exists exists) {
-    static const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
-    std::smatch match;
-    if (!std::regex_search(line, match, include_line)) return std::nullopt;
-    const bool angled = match[1] == "<";
-    const std::string target = match[2];
+    // A plain scan, not std::regex: g++ 12 warns falsely inside <regex> at -O1.
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return std::nullopt;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::nullopt;
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || (line[at] != '<' && line[at] != '"')) return std::nullopt;
+    const bool angled = line[at] == '<';
+    const std::size_t end = line.find(angled ? '>' : '"', at + 1);
+    if (end == std::string::npos || end == at + 1) return std::nullopt;
+    const std::string target = line.substr(at + 1, end - at - 1);
     if (angled) {
         for (const Foreign& foreign : foreign_headers()) {
             if (target.rfind(foreign.header_prefix, 0) == 0 && !starts_with_any(path, foreign.allowed_in)) {
