@@ -42,6 +42,11 @@ bool DebugLog::write(std::string_view text) {
         std::lock_guard lock(mutex_);
         if (file_) {
             rotate_if_full(line.size() + 1);
+            if (!file_) {
+                ok = false;
+                tell = on_file_failure_;
+                told = file_error_;
+            }
         }
         if (file_) {
             // Flushed per line so a crash keeps everything logged before it.
@@ -127,7 +132,8 @@ void DebugLog::rotate_if_full(std::size_t next_line_bytes) {
     previous += ".1";
     // Where the rename fails, the file is begun again in place rather than grow without end.
     if (std::rename(file_path_.c_str(), previous.c_str()) != 0) {
-        if (std::FILE* truncated = std::fopen(file_path_.c_str(), "w")) std::fclose(truncated);
+        const int fd = ::open(file_path_.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
     }
     open_locked();
 }
