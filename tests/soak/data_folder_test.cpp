@@ -132,12 +132,16 @@ TEST_P(SideFileThatIsNotAFile, NeverHoldsTheGameUpAndIsToldOnce) {
     bool played = false;
     {
         GameProcess game(data, err);
-        game.call({{"cmd", "wait"}, {"seconds", 3.0}});
-        Json tapped = game.call({{"cmd", "tap"}, {"target", "storyTellingPNL"}});
-        game.call({{"cmd", "wait"}, {"seconds", 4.0}});
-        played = tapped.value("ok", false) && game.call({{"cmd", "prefs"}}).value("ok", false);
-        game.call({{"cmd", "quit"}});
-        status = game.finish();
+        // A game that waits on the pipe never answers: one minute, then it is stopped.
+        if (!game.call({{"cmd", "wait"}, {"seconds", 3.0}}).value("ok", false)) {
+            game.kill_now();
+        } else {
+            Json tapped = game.call({{"cmd", "tap"}, {"target", "storyTellingPNL"}});
+            game.call({{"cmd", "wait"}, {"seconds", 4.0}});
+            played = tapped.value("ok", false) && game.call({{"cmd", "prefs"}}).value("ok", false);
+            game.call({{"cmd", "quit"}});
+            status = game.finish();
+        }
     }
     EXPECT_TRUE(played) << "the game started and played";
     EXPECT_EQ(status, 0);

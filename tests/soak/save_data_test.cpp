@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -452,7 +453,12 @@ TEST_P(ReadOnlyDataFolder, StillPlaysSaysOnceThatNothingIsSavedAndChangesNothing
 
     std::map<std::string, std::string> after;
     for (auto& e : fs::directory_iterator(data)) after[e.path().filename()] = read_file(e.path());
-    EXPECT_EQ(after, before) << "nothing in the folder changed";
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes) changed.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) changed.push_back(name);
+    EXPECT_THAT(changed, testing::IsEmpty()) << "nothing in the folder changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
