@@ -301,6 +301,7 @@ struct Session {
     Prefs prefs;
     std::vector<std::string> said;  // lines on standard error
     bool notice_shown = false;      // "Progress can't be saved" on screen
+    Json set_pref;                  // the reply to one set_pref
 };
 
 Session play_a_little(const fs::path& data, const fs::path& log, bool unprivileged = false) {
@@ -326,6 +327,7 @@ Session play_a_little(const fs::path& data, const fs::path& log, bool unprivileg
     game.call({{"cmd", "tap"}, {"target", "Settings_BTN"}});
     game.call({{"cmd", "tap"}, {"target", "Sound_BTN"}});  // a write
     s.prefs = prefs_of(game.call({{"cmd", "prefs"}}));
+    s.set_pref = game.call({{"cmd", "set_pref"}, {"key", "written by the test"}, {"type", "int"}, {"value", 1}});
     Json notice = game.call({{"cmd", "get"}, {"target", "saveNotice"}});
     s.notice_shown = notice.value("ok", false) && notice["object"]["active_in_hierarchy"].get<bool>();
     game.call({{"cmd", "quit"}});
@@ -371,6 +373,8 @@ TEST_P(DamagedStore, IsKeptAsideTheGameSaysSoOnceAndPlaysOnAFreshStore) {
     EXPECT_EQ(second.status, 0);
     EXPECT_TRUE(second.played) << "the game plays on";
     EXPECT_TRUE(second.prefs.count(kCatalogue)) << "a fresh store, seeded again";
+    EXPECT_TRUE(second.set_pref.value("ok", false)) << second.set_pref.dump();
+    EXPECT_FALSE(second.notice_shown) << "the fresh store saves";
     EXPECT_EQ(lines_with(second.said, "could not be read"), 1u) << testing::PrintToString(second.said);
     EXPECT_EQ(lines_with(second.said, "kept as"), 1u) << testing::PrintToString(second.said);
 
@@ -450,6 +454,7 @@ TEST_P(ReadOnlyDataFolder, StillPlaysSaysOnceThatNothingIsSavedAndChangesNothing
     EXPECT_EQ(lines_with(second.said, "will not be saved"), 1u) << testing::PrintToString(second.said);
     EXPECT_EQ(second.said.size(), 1u) << "said once, and nothing else: " << testing::PrintToString(second.said);
     EXPECT_TRUE(second.notice_shown) << "the player sees it on screen";
+    EXPECT_FALSE(second.set_pref.value("ok", true)) << "a write that is not saved says so: " << second.set_pref.dump();
 
     std::map<std::string, std::string> after;
     for (auto& e : fs::directory_iterator(data)) after[e.path().filename()] = read_file(e.path());
