@@ -13,6 +13,7 @@
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
 #include "game/audio/sound_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/level_counter.hpp"
 #include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -20,8 +21,6 @@
 
 namespace {
 
-// Levels won so far; the level shown to the player is this + 1.
-constexpr const char* kDisplayLevelNumber = "_DISPLAY_LEVEL_NUMBER";
 constexpr const char* kGameScene = "ZodurEzudovidOder";
 
 void show(const engine::Ref<engine::GameObject>& object, bool flag) {
@@ -74,7 +73,7 @@ void ZEV_UIManager::SetLevelCompleteOrNot() {
 
 engine::Routine ZEV_UIManager::OpenAndCloseWinLosePanel(bool isPlayerWin, float timeAfter) {
     co_await engine::Wait(static_cast<double>(timeAfter));
-    const int32_t level = NextCount(prefs().get_int(kDisplayLevelNumber));
+    const int32_t level = CurrentLevelNumber(prefs());
     Analytics_LVL_Data_sent_Manager* analytics = Analytics_LVL_Data_sent_Manager::instance.get();
     if (isPlayerWin) {
         if (Sound_Manager::instance) Sound_Manager::instance->LEVEL_Win_Sound();
@@ -122,5 +121,5 @@ void ZEV_UIManager::LVL_Increase() {
     if (EnvironmentManager::instance)
         prefs().set_int(EnvironmentManager::ENVIRONMENT_PREFS,
                         NextCount(prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS)));
-    prefs().set_int(kDisplayLevelNumber, NextCount(prefs().get_int(kDisplayLevelNumber)));
+    prefs().set_int(kDisplayLevelNumber, CurrentLevelNumber(prefs()));
 }

@@ -1,7 +1,6 @@
 // What happens when the game scene starts: registration, the story opening,
 // the neutral detector, the level label, the level-start event and the reward roll.
 
-#include <limits>
 #include <string>
 
 #include "engine/json.hpp"
@@ -9,14 +8,12 @@
 #include "engine/random.hpp"
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
 #include "game/core/environment_manager.hpp"
+#include "game/core/level_counter.hpp"
 #include "game/characters/people_own_behavior.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
 namespace {
-
-// Levels won so far; the level shown to the player is this + 1.
-constexpr const char* kDisplayLevelNumber = "_DISPLAY_LEVEL_NUMBER";
 
 template <class T>
 T* entry_at(std::vector<T>& list, int index) {
@@ -113,14 +110,8 @@ void ZEV_GameManager::describe_state(engine::Json& out) const {
 
 namespace {
 
-int32_t displayed_level(const engine::PrefsStore& prefs) {
-    // The count of levels won stops at the top of its range (LVL_Increase); the level shown stops with it.
-    const int32_t won = prefs.get_int(kDisplayLevelNumber);
-    return won == std::numeric_limits<int32_t>::max() ? won : won + 1;
-}
-
 void show_level(ZEV_UIManager& ui) {
-    if (ui.LVL_NO_TXT) ui.LVL_NO_TXT->set_text("Level - " + std::to_string(displayed_level(ui.prefs())));
+    if (ui.LVL_NO_TXT) ui.LVL_NO_TXT->set_text("Level - " + std::to_string(CurrentLevelNumber(ui.prefs())));
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ void ZEV_UIManager::awake() {
 
 void ZEV_UIManager::start() {
     show_level(*this);
-    const int32_t displayedLevel = displayed_level(prefs());
+    const int32_t displayedLevel = CurrentLevelNumber(prefs());
     if (Analytics_LVL_Data_sent_Manager::instance)
         Analytics_LVL_Data_sent_Manager::instance->SentLevelStartData(displayedLevel);
     playersRewardAfterLevelCompleteOrFail = random().range(200, 250);

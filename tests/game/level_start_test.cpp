@@ -360,6 +360,18 @@ TEST(LevelStart, TheLastCountOfLevelsWonShowsItselfRatherThanWrapping) {
     EXPECT_EQ(s.analytics.progression_events()[0].level_name, "Level2147483647");
 }
 
+TEST(LevelStart, ACountOfLevelsWonBelowZeroShowsLevelOne) {
+    for (int32_t stored : {-1, std::numeric_limits<int32_t>::min()}) {
+        LevelScene s;
+        s.prefs.set_int(kDisplayLevelKey, stored);
+        s.start_level();
+        EXPECT_EQ(s.label()->text(), "Level - 1") << stored;
+        ASSERT_EQ(s.analytics.progression_events().size(), 1u);
+        EXPECT_EQ(s.analytics.progression_events()[0].level_name, "Level1") << stored;
+        EXPECT_EQ(s.prefs.get_int(kDisplayLevelKey), stored) << "the store is only read at the start";
+    }
+}
+
 TEST(LevelStart, MissingLabelOrAnalyticsManagerSkipsOnlyTheirStep) {
     {
         LevelScene s;

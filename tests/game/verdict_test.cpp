@@ -225,6 +225,28 @@ TEST(Verdict, TheRewardGrowsWithTheShownLevelAndTheEventCarriesIt) {
     }
 }
 
+// A store edited by hand may hold a count of levels won below zero: it plays as level 1, so the
+// reward stays positive, the balance never falls, and a win counts on from there.
+TEST(Verdict, ACountOfLevelsWonBelowZeroPlaysAsLevelOne) {
+    for (int32_t stored : {-1, -7, std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE("stored count " + std::to_string(stored));
+        VerdictGame g;
+        g.prefs.set_int(kDisplay, stored);
+        g.prefs.set_int(kEnvironment, 0);
+        g.start();
+        EXPECT_EQ(g.analytics.progression_events().front().level_name, "Level1") << "the level start";
+        const int32_t base = g.ui->playersRewardAfterLevelCompleteOrFail;
+        g.accuse_and_open_panel(2);
+        EXPECT_EQ(g.ui->playersRewardAfterLevelCompleteOrFail, base);
+        EXPECT_EQ(g.analytics.progression_events().back().level_name, "Level1");
+        g.ui->NextAndRestartBtnClick(true);
+        EXPECT_EQ(g.prefs.get_int(kMoney), 1000 + base);
+        g.world.step_seconds(2.6);
+        EXPECT_EQ(g.prefs.get_int(kDisplay), 1) << "one level won";
+        EXPECT_EQ(g.analytics.progression_events().back().level_name, "Level2") << "the next level's start";
+    }
+}
+
 TEST(Verdict, TheCollectCreditsAtThePressAndLoadsTheSceneTwoAndAHalfSecondsLater) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win ? "win" : "loss");
