@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <istream>
 #include <ostream>
@@ -427,8 +428,12 @@ Json AutomationSession::handle(const Json& request) {
     }
     if (cmd == "events") {
         Json events = Json::array();
-        for (auto& e : world_.journal().take()) events.push_back(std::move(e));
-        return Json{{"ok", true}, {"events", events}};
+        std::uint64_t dropped = 0;
+        for (auto& e : world_.journal().take(&dropped)) events.push_back(std::move(e));
+        Json reply{{"ok", true}, {"events", events}};
+        // Only the latest events are kept between two reads; say how many older ones were let go.
+        if (dropped > 0) reply["dropped"] = dropped;
+        return reply;
     }
     if (cmd == "screenshot") {
         auto path = args.string("path");

@@ -1,8 +1,11 @@
 #pragma once
 // What the game did to the outside world: sounds started, vibrations
 // performed, utterances spoken, analytics events sent. Automation and tests
-// read it; nothing in the game does.
+// read it; nothing in the game does. Only the latest events are kept, so a run
+// that never reads them does not grow.
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -10,26 +13,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/bounded_history.hpp"
+
 namespace engine {
 
 class EventJournal {
 public:
+    // Some forty levels of play between two reads.
+    static constexpr std::size_t kLimit = 10000;
+
     // `fields` becomes the event object, with "kind" and "time" put first.
     void record(std::string kind, double time, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
         nlohmann::ordered_json e = {{"kind", std::move(kind)}, {"time", time}};
         for (auto& [k, v] : fields.items()) e[k] = v;
         std::lock_guard lock(mutex_);
-        events_.push_back(std::move(e));
+        events_.push(std::move(e));
     }
-    // Events since the last take.
-    std::vector<nlohmann::ordered_json> take() {
+    // Events since the last take (the latest kLimit of them); `dropped`
+    // (when given) gets how many older ones were let go.
+    std::vector<nlohmann::ordered_json> take(std::uint64_t* dropped = nullptr) {
         std::lock_guard lock(mutex_);
-        return std::exchange(events_, {});
+        return events_.take(dropped);
     }
 
 private:
     std::mutex mutex_;
-    std::vector<nlohmann::ordered_json> events_;
+    BoundedHistory<nlohmann::ordered_json> events_{kLimit};
 };
 
 }  // namespace engine

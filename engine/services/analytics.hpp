@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bounded_history.hpp"
+
 namespace engine {
 
 enum class ProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
@@ -68,12 +70,13 @@ public:
     void complete_social();
 
     // Every call, in call order.
-    const std::vector<Record>& records() const { return records_; }
+    // The latest calls, oldest first.
+    std::vector<Record> records() const { return records_.entries(); }
     // Only the progression events, in order.
     std::vector<Record> progression_events() const;
 
 private:
-    std::vector<Record> records_;
+    BoundedHistory<Record> records_;
     std::vector<std::function<void(TrackingStatus)>> waiting_tracking_;
     std::vector<std::function<void()>> waiting_social_;
     bool immediate_ = true;

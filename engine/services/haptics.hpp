@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/bounded_history.hpp"
+
 namespace engine {
 
 enum class HapticKind { Default, Success, Warning, Failure, HeavyImpact };
@@ -27,15 +29,16 @@ class RecordingHaptics : public HapticsService {
 public:
     void prepare() override { ++prepare_calls_; prepared_ = true; }
     void release() override { ++release_calls_; prepared_ = false; }
-    void perform(HapticKind kind) override { performed_.push_back(kind); }
+    void perform(HapticKind kind) override { performed_.push(kind); }
 
-    const std::vector<HapticKind>& performed() const { return performed_; }
+    // The latest patterns performed, oldest first.
+    std::vector<HapticKind> performed() const { return performed_.entries(); }
     int prepare_calls() const { return prepare_calls_; }
     int release_calls() const { return release_calls_; }
     bool prepared() const { return prepared_; }
 
 private:
-    std::vector<HapticKind> performed_;
+    BoundedHistory<HapticKind> performed_;
     int prepare_calls_ = 0;
     int release_calls_ = 0;
     bool prepared_ = false;

@@ -36,13 +36,13 @@ const char* tracking_status_name(TrackingStatus status) {
 
 void RecordingAnalytics::progression_event(ProgressionStatus status, std::string level_name,
                                            std::string sub_level, int score) {
-    records_.push_back({Call::Progression, status, std::move(level_name), std::move(sub_level), score});
+    records_.push({Call::Progression, status, std::move(level_name), std::move(sub_level), score});
 }
 
-void RecordingAnalytics::initialise_analytics() { records_.push_back({Call::InitialiseAnalytics}); }
+void RecordingAnalytics::initialise_analytics() { records_.push({Call::InitialiseAnalytics}); }
 
 void RecordingAnalytics::request_tracking_authorisation(std::function<void(TrackingStatus)> on_answer) {
-    records_.push_back({Call::TrackingRequest});
+    records_.push({Call::TrackingRequest});
     if (!immediate_) {
         waiting_tracking_.push_back(std::move(on_answer));
     } else if (on_answer) {
@@ -51,12 +51,12 @@ void RecordingAnalytics::request_tracking_authorisation(std::function<void(Track
 }
 
 void RecordingAnalytics::initialise_social(std::function<void()> on_initialised) {
-    records_.push_back({Call::InitialiseSocial});
+    records_.push({Call::InitialiseSocial});
     waiting_social_.push_back(std::move(on_initialised));
     if (immediate_) complete_social();
 }
 
-void RecordingAnalytics::log_app_activation() { records_.push_back({Call::AppActivation}); }
+void RecordingAnalytics::log_app_activation() { records_.push({Call::AppActivation}); }
 
 void RecordingAnalytics::answer_tracking(TrackingStatus status) {
     auto waiting = std::move(waiting_tracking_);
@@ -77,7 +77,7 @@ void RecordingAnalytics::complete_social() {
 
 std::vector<RecordingAnalytics::Record> RecordingAnalytics::progression_events() const {
     std::vector<Record> events;
-    for (const auto& r : records_) {
+    for (const auto& r : records_.entries()) {
         if (r.call == Call::Progression) events.push_back(r);
     }
     return events;

@@ -63,7 +63,7 @@ void RecordingSpeech::start_engine(std::string engine_name) {
     bool reply = false;
     {
         std::lock_guard lock(mutex_);
-        engines_.push_back(std::move(engine_name));
+        engines_.push(std::move(engine_name));
         reply = auto_reply_ != AutoReply::None;
     }
     // As a real engine: ready once an engine is started, so whoever listens by then hears it.
@@ -74,7 +74,7 @@ void RecordingSpeech::set_locale(int locale) {
     bool reply = false;
     {
         std::lock_guard lock(mutex_);
-        locales_.push_back(locale);
+        locales_.push(locale);
         reply = auto_reply_ != AutoReply::None;
     }
     if (reply) deliver_locale_changed(locale);
@@ -82,19 +82,19 @@ void RecordingSpeech::set_locale(int locale) {
 
 void RecordingSpeech::set_pitch(float pitch) {
     std::lock_guard lock(mutex_);
-    pitches_.push_back(pitch);
+    pitches_.push(pitch);
 }
 
 void RecordingSpeech::set_speech_rate(float rate) {
     std::lock_guard lock(mutex_);
-    rates_.push_back(rate);
+    rates_.push(rate);
 }
 
 void RecordingSpeech::speak(std::string text, std::string utterance_id) {
     AutoReply reply;
     {
         std::lock_guard lock(mutex_);
-        spoken_.push_back({std::move(text), utterance_id});
+        spoken_.push({std::move(text), utterance_id});
         pending_.push_back(utterance_id);
         reply = auto_reply_;
     }
@@ -187,27 +187,27 @@ void RecordingSpeech::finish_utterance(const std::string& utterance_id) {
 
 std::vector<RecordingSpeech::Utterance> RecordingSpeech::spoken() const {
     std::lock_guard lock(mutex_);
-    return spoken_;
+    return spoken_.entries();
 }
 
 std::vector<std::string> RecordingSpeech::engines_started() const {
     std::lock_guard lock(mutex_);
-    return engines_;
+    return engines_.entries();
 }
 
 std::vector<int> RecordingSpeech::locales_set() const {
     std::lock_guard lock(mutex_);
-    return locales_;
+    return locales_.entries();
 }
 
 std::vector<float> RecordingSpeech::pitches_set() const {
     std::lock_guard lock(mutex_);
-    return pitches_;
+    return pitches_.entries();
 }
 
 std::vector<float> RecordingSpeech::rates_set() const {
     std::lock_guard lock(mutex_);
-    return rates_;
+    return rates_.entries();
 }
 
 int RecordingSpeech::initialise_calls() const {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bounded_history.hpp"
+
 namespace engine {
 
 // Status values of on_init: 1 reports success, anything else a failure.
@@ -133,7 +135,7 @@ public:
     void deliver_done(const std::string& utterance_id);
     void deliver_error(const std::string& utterance_id);
 
-    // What was called, in call order per kind.
+    // What was called, in call order per kind (the latest BoundedHistory::kDefaultLimit of each).
     std::vector<Utterance> spoken() const;
     std::vector<std::string> engines_started() const;
     std::vector<int> locales_set() const;
@@ -153,12 +155,12 @@ private:
     AutoReply auto_reply_ = AutoReply::None;
     bool voice_data_ = true;
     bool initialised_ = false;
-    std::vector<Utterance> spoken_;
+    BoundedHistory<Utterance> spoken_;
     std::vector<std::string> pending_;  // ids spoken and not yet done, errored or stopped
-    std::vector<std::string> engines_;
-    std::vector<int> locales_;
-    std::vector<float> pitches_;
-    std::vector<float> rates_;
+    BoundedHistory<std::string> engines_;
+    BoundedHistory<int> locales_;
+    BoundedHistory<float> pitches_;
+    BoundedHistory<float> rates_;
     int initialise_calls_ = 0;
     int stop_calls_ = 0;
     int shutdown_calls_ = 0;

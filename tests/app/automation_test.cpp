@@ -11,6 +11,7 @@
 #include "app/automation.hpp"
 #include "app/demo_scene.hpp"
 #include "app/fixture/game_process.hpp"
+#include "engine/event_journal.hpp"
 #include "engine/world.hpp"
 
 using app::AutomationSession;
@@ -194,6 +195,15 @@ TEST(AutomationProcess, ALineThatNeverEndsDoesNotGrowMemory) {
     std::filesystem::remove_all(dir, ec);
     ASSERT_GT(small, 0);
     EXPECT_LT(huge - small, 16 * 1024) << "peak KiB with a 2 MiB line: " << small << ", with 64 MiB: " << huge;
+}
+
+TEST_F(Automation, EventsSaysHowManyOlderEventsWereLetGo) {
+    const size_t limit = engine::EventJournal::kLimit;
+    for (size_t i = 0; i < limit + 3; ++i) world.journal().record("sound", 0.0);
+    Json r = ok(R"({"cmd":"events"})");
+    EXPECT_EQ(r["events"].size(), limit);
+    EXPECT_EQ(r["dropped"], 3);
+    EXPECT_FALSE(ok(R"({"cmd":"events"})").contains("dropped")) << "nothing was let go since";
 }
 
 TEST_F(Automation, FindByNameAndByComponent) {

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/event_journal.hpp"
 #include "engine/services/analytics.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/services/dispatcher.hpp"
@@ -311,6 +314,42 @@ TEST(RecordingAnalyticsTest, DeferredAnswersWaitForTheTest) {
 }
 
 // --- Dispatcher ---
+
+// A headless run of thousands of levels speaks, vibrates and journals without end; the fakes
+// and the journal keep only the latest entries, so memory stays flat.
+TEST(RecordingHistories, KeepOnlyTheLatestEntries) {
+    constexpr size_t kLimit = BoundedHistory<int>::kDefaultLimit;
+    constexpr size_t kExtra = 5;
+    RecordingSpeech speech;
+    RecordingHaptics haptics;
+    RecordingAnalytics analytics;
+    EventJournal journal;
+    for (size_t i = 0; i < kLimit + kExtra; ++i) {
+        speech.speak("line " + std::to_string(i), "u" + std::to_string(i));
+        speech.set_pitch(static_cast<float>(i));
+        haptics.perform(i < kExtra ? HapticKind::Failure : HapticKind::Success);
+        analytics.log_app_activation();
+    }
+    for (size_t i = 0; i < EventJournal::kLimit + kExtra; ++i) journal.record("sound", static_cast<double>(i));
+    const auto spoken = speech.spoken();
+    ASSERT_EQ(spoken.size(), kLimit);
+    EXPECT_EQ(spoken.front().text, "line " + std::to_string(kExtra)) << "the oldest are let go first";
+    EXPECT_EQ(spoken.back().id, "u" + std::to_string(kLimit + kExtra - 1));
+    EXPECT_EQ(speech.pitches_set().size(), kLimit);
+    const auto performed = haptics.performed();
+    ASSERT_EQ(performed.size(), kLimit);
+    EXPECT_EQ(std::count(performed.begin(), performed.end(), HapticKind::Failure), 0);
+    EXPECT_EQ(analytics.records().size(), kLimit);
+
+    std::uint64_t dropped = 0;
+    const auto events = journal.take(&dropped);
+    ASSERT_EQ(events.size(), EventJournal::kLimit);
+    EXPECT_EQ(dropped, kExtra);
+    EXPECT_EQ(events.front()["time"], static_cast<double>(kExtra));
+    journal.record("sound", 0.0);
+    EXPECT_EQ(journal.take(&dropped).size(), 1u);
+    EXPECT_EQ(dropped, 0u) << "the count is of those let go since the last take";
+}
 
 TEST(DispatcherTest, ActionsQueuedWhileRunningWaitForTheNextCall) {
     MainThreadDispatcher dispatcher;

@@ -241,9 +241,9 @@ struct InvestigationScene : fixture::CameraStage {
     std::vector<std::string> sounds() { return fixture::sounds(world); }
     // Vibrations performed since the last call.
     std::vector<HapticKind> vibrations() {
-        std::vector<HapticKind> out(haptics.performed().begin() + static_cast<long>(seen_),
-                                    haptics.performed().end());
-        seen_ = haptics.performed().size();
+        const std::vector<HapticKind> all = haptics.performed();
+        std::vector<HapticKind> out(all.begin() + static_cast<long>(seen_), all.end());
+        seen_ = all.size();
         return out;
     }
 
