@@ -22,7 +22,7 @@ SaveNotice::SaveNotice(engine::World& world) {
     engine::World::BuildBatch batch(world);
     engine::GameObject* root = world.create(kSaveNoticeName);
     root->add<engine::UiRect>(engine::UiRect::full());
-    root->add<engine::Canvas>()->sort_order = kSortOrder;
+    root->add<engine::Canvas>()->set_sort_order(kSortOrder);
     // Along the bottom edge, below the game's own buttons and panels.
     engine::GameObject* strip = world.create("strip", root);
     strip->add<engine::UiRect>();

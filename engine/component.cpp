@@ -19,7 +19,9 @@ World& Component::world() const { return object_->world(); }
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (object_) world().apply_enabled_change(*this);
+    if (!object_) return;
+    world().note_hierarchy_change();
+    world().apply_enabled_change(*this);
 }
 
 bool Component::active_and_enabled() const {
@@ -56,6 +58,10 @@ void Component::cancel(TaskId task) {
 
 void Component::stop_all_routines() {
     if (object_) world().scheduler().abandon_routines(*this);
+}
+
+void Component::resume_animating() {
+    if (object_ && !destroyed_) world().resume_animating(*this);
 }
 
 double Component::time() const { return world().time(); }

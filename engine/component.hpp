@@ -63,6 +63,10 @@ public:
     void cancel(TaskId task);
     void stop_all_routines();
 
+    // Asks for animate() calls again from the next animation step (or this one,
+    // if the step has not reached this component yet).
+    void resume_animating();
+
     // Shortcuts into the world this component lives in.
     double time() const;
     float delta_time() const;
@@ -102,9 +106,11 @@ public:
 
     // Engine-internal: components that move things over time (animation
     // players, tweens, particles) opt in with wants_animate() and are advanced
-    // once per frame after the routines.
+    // once per frame after the routines. animate() says whether there is more
+    // to do: once it says no, the world leaves the component alone until it
+    // calls resume_animating() (when it starts playing again).
     virtual bool wants_animate() const { return false; }
-    virtual void animate(float /*dt*/) {}
+    virtual bool animate(float /*dt*/) { return false; }
 
     // State the automation `state` command reports; default none.
     virtual void describe_state(nlohmann::ordered_json& /*out*/) const {}
@@ -128,6 +134,8 @@ private:
     bool destroyed_ = false;
     bool no_update_ = false;
     bool no_late_update_ = false;
+    bool animating_ = false;         // wants animate() calls
+    bool in_animated_list_ = false;  // in the world's list of them (idle ones leave it after the step)
     std::vector<uint32_t> task_slots_;
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

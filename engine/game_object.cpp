@@ -15,12 +15,14 @@ void GameObject::attach_component(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    world_->note_hierarchy_change();
     world_->register_component(raw);
 }
 
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
+    world_->note_hierarchy_change();
     if (destroy_requested_ && active) return;  // going away: no new life
     world_->refresh_activation(*this);
 }
@@ -67,6 +69,7 @@ void GameObject::set_parent(GameObject* new_parent, KeepWorld keep) {
     parent_ = new_parent;
     auto& to = new_parent ? new_parent->children_ : world_->roots_;
     to.push_back(std::move(owned));
+    world_->note_hierarchy_change();
 
     if (keep == KeepWorld::Yes) {
         set_world_position(world_before.translation_part());

@@ -16,6 +16,7 @@
 #include "engine/services/haptics.hpp"
 #include "engine/services/journaled.hpp"
 #include "engine/services/speech.hpp"
+#include "engine/ui/canvas.hpp"
 
 namespace engine {
 
@@ -54,6 +55,7 @@ World::World(Services services, ClockMode clock, uint64_t seed)
     journaled_analytics_ = std::make_unique<JournaledAnalytics>(*services_.analytics, *journal_, now);
     physics_ = std::make_unique<Physics>();
     router_ = std::make_unique<PointerRouter>(*this);
+    canvas_order_ = std::make_unique<CanvasOrderCache>();
     if (clock_mode_ == ClockMode::Fixed)
         null_audio_ = std::make_unique<NullAudioOutput>(*services_.mixer, NullAudioOutput::Levels::Skipped);
 }
@@ -72,6 +74,7 @@ AnalyticsService& World::analytics() { return *journaled_analytics_; }
 
 GameObject* World::create(std::string name, GameObject* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), next_object_id_++));
+    note_hierarchy_change();
     GameObject* raw = owned.get();
     if (parent) {
         raw->parent_ = parent;
@@ -120,6 +123,7 @@ void World::destroy(GameObject* object, double delay) {
     }
     if (object->destroy_requested_) return;
     object->destroy_requested_ = true;
+    note_hierarchy_change();
     destroy_queue_.emplace_back(object);
 }
 
@@ -174,7 +178,10 @@ void World::register_component(Component* c) {
     c->order_ = c->execution_order();
     // Joins the event-order list at the next update step, never in the middle of one.
     added_.push_back(c);
-    if (c->wants_animate()) animated_.push_back(c);
+    if (c->wants_animate()) {
+        c->animating_ = c->in_animated_list_ = true;
+        animated_.push_back(c);  // the newest: its place by creation is the last
+    }
     if (batch_depth_ > 0) {
         batch_.emplace_back(c);
     } else if (c->object_->active_in_hierarchy_) {
@@ -404,11 +411,33 @@ void World::run_updates(bool late) {
 }
 
 void World::run_animation(float dt) {
-    const size_t count = animated_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = animated_[i];
-        if (!c->destroyed_) c->animate(dt);
+    // Components made during the step wait for the next one.
+    const uint64_t last_seq = next_component_seq_ - 1;
+    for (animating_at_ = 0; animating_at_ < animated_.size(); ++animating_at_) {
+        Component* c = animated_[animating_at_];
+        if (c->seq_ > last_seq) break;
+        if (c->destroyed_ || !c->animating_) continue;
+        if (!c->animate(dt)) c->animating_ = false;
     }
+    animating_at_ = kNotAnimating;
+    std::erase_if(animated_, [](Component* c) {
+        if (c->animating_ && !c->destroyed_) return false;
+        c->in_animated_list_ = false;
+        return true;
+    });
+}
+
+void World::resume_animating(Component& c) {
+    if (c.animating_) return;
+    c.animating_ = true;
+    if (c.in_animated_list_) return;  // went idle earlier in this step: it stays until the step ends
+    c.in_animated_list_ = true;
+    auto at = std::upper_bound(animated_.begin(), animated_.end(), &c,
+                               [](const Component* a, const Component* b) { return a->seq_ < b->seq_; });
+    // Behind the step's position: its turn this step has passed, as it would have.
+    if (animating_at_ != kNotAnimating && static_cast<size_t>(at - animated_.begin()) <= animating_at_)
+        ++animating_at_;
+    animated_.insert(at, &c);
 }
 
 void World::end_of_frame() {
@@ -472,6 +501,7 @@ std::unique_ptr<GameObject> World::detach(GameObject& object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     list.erase(it);
     object.parent_ = nullptr;
+    note_hierarchy_change();
     return owned;  // freed by the caller dropping it
 }
 

@@ -44,6 +44,7 @@ class AnalyticsService;
 class EventJournal;
 class Camera;
 class Assets;
+struct CanvasOrderCache;
 
 enum class ClockMode {
     Fixed,  // every frame is exactly 1/60 s (headless, tests)
@@ -141,6 +142,9 @@ public:
     uint64_t frame_count() const { return frame_; }
     ClockMode clock_mode() const { return clock_mode_; }
     bool in_frame() const { return in_frame_; }
+    // Animation players, tweens and particle systems the next animation step visits:
+    // those playing (or about to). Idle ones cost a frame nothing.
+    size_t animating_count() const { return animated_.size(); }
 
     // Application focus: tells every component (on_application_pause).
     void notify_pause(bool paused);
@@ -165,6 +169,15 @@ public:
     DeviceSettings& device() { return device_; }
     // The active camera tagged "MainCamera", or the first active camera.
     Camera* main_camera() const;
+
+    // Counts changes of the hierarchy (objects made, moved, destroyed), of activity, of
+    // components (added, enabled, disabled) and of canvas sort orders, so that what is
+    // derived from them is rebuilt only after one. The engine notes its own changes;
+    // note_hierarchy_change() is for engine types that add a fact of this kind.
+    uint64_t hierarchy_revision() const { return hierarchy_revision_; }
+    void note_hierarchy_change() { ++hierarchy_revision_; }
+    // The canvas draw order as of the current revision (engine/ui/canvas.hpp).
+    CanvasOrderCache& canvas_order_cache() const { return *canvas_order_; }
 
     // Delayed work owned by no component (delayed destroys).
     TaskId call_later(std::function<void()> fn, double seconds) {
@@ -191,6 +204,7 @@ private:
     void merge_added();
     void run_updates(bool late);
     void run_animation(float dt);
+    void resume_animating(Component& c);
     void end_of_frame();
     void flush_destroys();
     void tear_down(GameObject& object);
@@ -208,6 +222,8 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<PointerRouter> router_;
     std::unique_ptr<NullAudioOutput> null_audio_;
+    std::unique_ptr<CanvasOrderCache> canvas_order_;
+    uint64_t hierarchy_revision_ = 0;
 
     ClockMode clock_mode_;
     double time_ = 0;
@@ -231,7 +247,11 @@ private:
     std::unordered_set<std::type_index> no_update_types_;
     std::unordered_set<std::type_index> no_late_update_types_;
     std::vector<Component*> added_;  // registered since the last update step
+    // Components that want animate() calls, in creation order. During the animation
+    // step animating_at_ is the position reached (else kNotAnimating).
     std::vector<Component*> animated_;
+    static constexpr size_t kNotAnimating = ~size_t{0};
+    size_t animating_at_ = kNotAnimating;
     std::vector<Ref<Component>> pending_start_;
     int batch_depth_ = 0;
     std::vector<Ref<Component>> batch_;

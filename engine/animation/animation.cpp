@@ -51,6 +51,7 @@ void Animation::on_enable() {
     if (!play_automatically) return;
     autoplay_pending_ = true;
     autoplay_time_ = time();
+    resume_animating();
 }
 
 void Animation::on_disable() {
@@ -75,6 +76,7 @@ void Animation::begin_clip(size_t index, double now) {
     current_ = index;
     clip_time_ = 0;
     clock_.restart(now);
+    resume_animating();
     // Copied: the pose may add clips.
     if (auto pose = clips_[index].pose) pose(object(), 0.0f);
 }
@@ -138,10 +140,10 @@ float Animation::speed(std::string_view name) const {
     return c ? c->speed : 0.0f;
 }
 
-void Animation::animate(float /*dt*/) {
+bool Animation::animate(float /*dt*/) {
     settle();
     const double step = clock_.advance(time());
-    if (!playing_ || !active_and_enabled()) return;
+    if (!playing_ || !active_and_enabled()) return playing_;
     AnimationClip& c = clips_[current_];
     const double k = static_cast<double>(clip_speed(c));
     clip_time_ += step * k;
@@ -149,7 +151,7 @@ void Animation::animate(float /*dt*/) {
     if (c.loop) {
         const double shown = length > 0 ? std::fmod(clip_time_, length) : 0.0;
         if (auto pose = c.pose) pose(object(), static_cast<float>(shown));
-        return;
+        return true;
     }
     // Ends when the real time left, (length - t) / k, is within the tolerance.
     if (k > 0 && clip_time_ + kEndTolerance * k >= length) {
@@ -158,9 +160,10 @@ void Animation::animate(float /*dt*/) {
         const std::string name = c.name;
         if (auto pose = c.pose) pose(object(), static_cast<float>(length));
         if (auto callback = on_clip_end) callback(name);
-        return;
+        return playing_;  // the callback may have started a clip
     }
     if (auto pose = c.pose) pose(object(), static_cast<float>(clip_time_));
+    return true;
 }
 
 }  // namespace engine

@@ -73,7 +73,7 @@ public:
     float speed(std::string_view name) const;
 
     bool wants_animate() const override { return true; }
-    void animate(float dt) override;
+    bool animate(float dt) override;
 
 protected:
     void on_enable() override;

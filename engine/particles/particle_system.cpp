@@ -45,6 +45,7 @@ void ParticleSystem::on_enable() {
     if (!settings.play_on_awake) return;
     autoplay_pending_ = true;
     autoplay_time_ = time();
+    resume_animating();
 }
 
 void ParticleSystem::on_disable() {
@@ -82,6 +83,7 @@ void ParticleSystem::begin(double now) {
     emit_credit_ = 0;
     clock_.restart(now);
     emit(settings.burst_count);
+    resume_animating();
 }
 
 void ParticleSystem::emit(int count) {
@@ -124,10 +126,10 @@ void ParticleSystem::simulate(double step) {
                   [](const Particle& p) { return p.age + kEndTolerance >= static_cast<double>(p.lifetime); });
 }
 
-void ParticleSystem::animate(float /*dt*/) {
+bool ParticleSystem::animate(float /*dt*/) {
     settle();
     const double step = clock_.advance(time());
-    if (!active_and_enabled() || step <= 0) return;
+    if (!active_and_enabled() || step <= 0) return is_playing();
     simulate(step);
     double remaining = step;
     const double duration = static_cast<double>(settings.duration);
@@ -148,6 +150,7 @@ void ParticleSystem::animate(float /*dt*/) {
             }
         }
     }
+    return is_playing();
 }
 
 }  // namespace engine

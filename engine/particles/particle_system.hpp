@@ -81,7 +81,7 @@ public:
     double cycle_time() const { return cycle_time_; }
 
     bool wants_animate() const override { return true; }
-    void animate(float dt) override;
+    bool animate(float dt) override;
 
 protected:
     void on_enable() override;

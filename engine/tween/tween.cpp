@@ -17,6 +17,7 @@ void Tween::on_enable() {
     if (!track_.settings.autoplay) return;
     autoplay_pending_ = true;
     autoplay_time_ = time();
+    resume_animating();
 }
 
 void Tween::settle() {
@@ -28,6 +29,7 @@ void Tween::settle() {
 void Tween::play() {
     settle();
     track_.play(object(), time());
+    resume_animating();
 }
 
 void Tween::pause() {
@@ -43,6 +45,7 @@ void Tween::rewind() {
 void Tween::restart() {
     rewind();
     track_.play(object(), time());
+    resume_animating();
 }
 
 void Tween::complete() {
@@ -54,9 +57,10 @@ bool Tween::is_playing() const {
     return autoplay_pending_ || track_.is_playing();
 }
 
-void Tween::animate(float /*dt*/) {
+bool Tween::animate(float /*dt*/) {
     settle();
     if (track_.advance(object(), time(), active_and_enabled())) finish();
+    return is_playing();  // the callback may have restarted it
 }
 
 void Tween::finish() {

@@ -51,7 +51,7 @@ public:
     const TweenTrack& track() const { return track_; }
 
     bool wants_animate() const override { return true; }
-    void animate(float dt) override;
+    bool animate(float dt) override;
 
 protected:
     void on_enable() override;

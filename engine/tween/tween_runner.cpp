@@ -14,6 +14,7 @@ uint64_t TweenRunner::run(TweenSettings settings, std::function<void()> on_compl
     Move move{next_id_++, TweenTrack(std::move(settings)), std::move(on_complete)};
     move.track.play(object(), time());
     moves_.push_back(std::move(move));
+    resume_animating();
     return moves_.back().id;
 }
 
@@ -25,7 +26,7 @@ bool TweenRunner::is_running(uint64_t id) const {
     return std::any_of(moves_.begin(), moves_.end(), [id](const Move& m) { return m.id == id; });
 }
 
-void TweenRunner::animate(float /*dt*/) {
+bool TweenRunner::animate(float /*dt*/) {
     const bool running = active_and_enabled();
     const double now = time();
     std::vector<std::function<void()>> finished;
@@ -35,6 +36,7 @@ void TweenRunner::animate(float /*dt*/) {
     // After the list is settled: a callback may start the next move.
     for (auto& callback : finished)
         if (callback) callback();
+    return !moves_.empty();
 }
 
 }  // namespace engine

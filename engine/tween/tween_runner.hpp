@@ -28,7 +28,7 @@ public:
     size_t count() const { return moves_.size(); }
 
     bool wants_animate() const override { return true; }
-    void animate(float dt) override;
+    bool animate(float dt) override;
 
 private:
     struct Move {

@@ -10,6 +10,12 @@
 
 namespace engine {
 
+void Canvas::set_sort_order(int order) {
+    if (order == sort_order_) return;
+    sort_order_ = order;
+    world().note_hierarchy_change();
+}
+
 namespace {
 void collect(GameObject& o, const Canvas* canvas, std::vector<CanvasNode>& out) {
     if (!o.active_self() || o.destroy_pending()) return;
@@ -20,16 +26,31 @@ void collect(GameObject& o, const Canvas* canvas, std::vector<CanvasNode>& out) 
     if (canvas) out.push_back({&o, canvas});
     for (size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), canvas, out);
 }
+
+const CanvasOrderCache& settled_order(const World& world) {
+    CanvasOrderCache& cache = world.canvas_order_cache();
+    if (cache.revision == world.hierarchy_revision()) return cache;
+    cache.nodes.clear();
+    cache.candidates.clear();
+    for (const auto& root : world.roots()) collect(*root, nullptr, cache.nodes);
+    std::stable_sort(cache.nodes.begin(), cache.nodes.end(), [](const CanvasNode& a, const CanvasNode& b) {
+        return a.canvas->sort_order() < b.canvas->sort_order();
+    });
+    for (size_t i = 0; i < cache.nodes.size(); ++i) {
+        CanvasOrderCache::Candidate candidate{i, {}, {}};
+        for (const auto& c : cache.nodes[i].object->components()) {
+            if (const auto* g = dynamic_cast<const Graphic*>(c.get())) candidate.graphics.push_back(g);
+            if (const auto* s = dynamic_cast<const Selectable*>(c.get())) candidate.selectables.push_back(s);
+        }
+        if (!candidate.graphics.empty() || !candidate.selectables.empty())
+            cache.candidates.push_back(std::move(candidate));
+    }
+    cache.revision = world.hierarchy_revision();
+    return cache;
+}
 }  // namespace
 
-std::vector<CanvasNode> canvas_draw_order(const World& world) {
-    std::vector<CanvasNode> out;
-    for (const auto& root : world.roots()) collect(*root, nullptr, out);
-    std::stable_sort(out.begin(), out.end(), [](const CanvasNode& a, const CanvasNode& b) {
-        return a.canvas->sort_order < b.canvas->sort_order;
-    });
-    return out;
-}
+const std::vector<CanvasNode>& canvas_draw_order(const World& world) { return settled_order(world).nodes; }
 
 bool is_pointer_target(const GameObject& object) {
     for (const auto& c : object.components()) {
@@ -50,10 +71,14 @@ Selectable* selectable_for(GameObject& object) {
 }
 
 InterfaceHit interface_hit_at(const World& world, Vec2 point) {
-    std::vector<CanvasNode> order = canvas_draw_order(world);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject& o = *it->object;
-        if (!is_pointer_target(o)) continue;
+    const CanvasOrderCache& order = settled_order(world);
+    for (auto it = order.candidates.rbegin(); it != order.candidates.rend(); ++it) {
+        GameObject& o = *order.nodes[it->node].object;
+        // is_pointer_target, from the components found when the order was made.
+        bool target = false;
+        for (const Selectable* s : it->selectables) target = target || s->active_and_enabled();
+        for (const Graphic* g : it->graphics) target = target || (g->raycast_target && g->active_and_enabled());
+        if (!target) continue;
         std::optional<Rect> rect = screen_rect_of(o);
         if (!rect || !rect->contains(point)) continue;
         return {&o, selectable_for(o)};

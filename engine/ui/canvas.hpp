@@ -1,6 +1,8 @@
 #pragma once
 // Canvas roots, draw order and the interface hit test.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -11,12 +13,18 @@ namespace engine {
 class GameObject;
 class World;
 class Selectable;
+class Graphic;
 
 // The root of an interface hierarchy. Its rectangle is the whole reference
 // canvas; a disabled Canvas hides (and stops the pointer for) everything under it.
 class Canvas : public Component {
 public:
-    int sort_order = 0;  // higher draws on top of lower canvases
+    // Higher draws on top of lower canvases.
+    int sort_order() const { return sort_order_; }
+    void set_sort_order(int order);
+
+private:
+    int sort_order_ = 0;
 };
 
 struct CanvasNode {
@@ -28,7 +36,23 @@ struct CanvasNode {
 // order of the nearest canvas (equal orders keep hierarchy order), then depth
 // first within it, so later siblings and children draw over earlier ones.
 // Objects waiting to be destroyed are left out. The renderer draws in this order.
-std::vector<CanvasNode> canvas_draw_order(const World& world);
+// Worked out again only after a change of the world's hierarchy revision; the
+// list holds until the next call after such a change.
+const std::vector<CanvasNode>& canvas_draw_order(const World& world);
+
+// The world's cached draw order and, for the hit test, the objects in it that
+// have a Graphic or a Selectable (whether one stops the pointer is read at the
+// moment of the hit: enabled flags and raycast_target may change meanwhile).
+struct CanvasOrderCache {
+    struct Candidate {
+        size_t node;  // index into nodes
+        std::vector<const Graphic*> graphics;
+        std::vector<const Selectable*> selectables;
+    };
+    uint64_t revision = ~uint64_t{0};
+    std::vector<CanvasNode> nodes;
+    std::vector<Candidate> candidates;  // in draw order
+};
 
 // Whether an object stops the pointer: it has an enabled Graphic that is a
 // raycast target, or an enabled Selectable. Says nothing about its rectangle.

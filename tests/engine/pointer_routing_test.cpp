@@ -72,7 +72,7 @@ struct UiBuilder {
 
     GameObject* canvas(const char* name, int sort_order = 0) {
         GameObject* o = world.create(name);
-        o->add<Canvas>()->sort_order = sort_order;
+        o->add<Canvas>()->set_sort_order(sort_order);
         return o;
     }
     GameObject* panel(const char* name, GameObject* parent, const UiRect& layout) {
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [](UiBuilder& u) {
                                 GameObject* holder = u.world.create("holder");
                                 GameObject* c = u.world.create("c", holder);
-                                c->add<Canvas>()->sort_order = 1;
+                                c->add<Canvas>()->set_sort_order(1);
                                 u.button("a", c, UiRect::centered(300, 300));
                                 u.button("b", u.canvas("root", 0), UiRect::centered(300, 300));
                             },
@@ -570,7 +570,7 @@ TEST_F(UiWorld, TapPointOfAColliderIsItsProjectedCentre) {
 TEST(CanvasDrawOrder, ListsShownObjectsBottomToTop) {
     World world;
     GameObject* top = world.create("top");
-    top->add<Canvas>()->sort_order = 3;
+    top->add<Canvas>()->set_sort_order(3);
     world.create("t1", top);
     GameObject* bottom = world.create("bottom");
     bottom->add<Canvas>();
