@@ -4,16 +4,18 @@
 
 #include <array>
 
+#include "game/core/crime_scenes.hpp"
+
 namespace content {
 
-// Crime-scene environments, indices 0 to 3; the interrogation room comes after them.
-inline constexpr int kCrimeScenes = 4;
+// Crime-scene environments, the game's list of them; the interrogation room comes after them.
+inline constexpr int kCrimeScenes = crime_scenes::kCount;
 
 // Slots of the suspect strip (children of `suspectContent`).
 inline constexpr int kSuspectSlots = 5;
 
-// Clue pictures of each crime scene (level_1_Clues .. level_4_Clues), by
+// Clue pictures of each crime scene (level_1_Clues, level_2_Clues, ...), by
 // environment index; the scene hides one collectible suspect per picture.
-inline constexpr std::array<int, kCrimeScenes> kCluePictures = {4, 5, 5, 5};
+inline constexpr std::array<int, kCrimeScenes> kCluePictures = {4, 5, 5, 5, 4, 4, 4, 4};
 
 }  // namespace content

@@ -1,10 +1,10 @@
-// The scene camera and the fourteen camera spots it blends between.
+// The scene camera and the camera spots it blends between.
 //
 //   0, 1, 2   close view of person 1, 2, 3 at the line-up
 //   3         the scanning overview, straight down on the crime-scene floor
 //   4         the interrogation room's overview of the line-up
 //   5         the interrogation chair and the lie detector
-//   6 .. 13   two intro views per crime scene: 6/7 for scene 0, 8/9 for 1, 10/11 for 2, 12/13 for 3
+//   6 ..      two intro views per crime scene: 6/7 for scene 0, 8/9 for 1, and so on
 
 #include <array>
 #include <string>
@@ -16,6 +16,7 @@
 #include "engine/camera/camera_rig.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/world.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 
@@ -25,7 +26,6 @@ namespace {
 
 // Blend time before the intro tour sets its own (the rig's scene setting).
 constexpr float kInitialBlend = 1.0f;
-constexpr int kSpotCount = 14;
 
 struct Pose {
     Vec3 position;
@@ -38,12 +38,16 @@ Pose looking(Vec3 eye, Vec3 target) {
 }
 
 // Intro views per crime scene: a first view at level start and a second the tour moves to.
-constexpr std::array<std::array<Vec3, 4>, 4> kIntroViews = {{
+constexpr std::array<std::array<Vec3, 4>, crime_scenes::kCount> kIntroViews = {{
     // eye 1, target 1, eye 2, target 2
     {{{-170, 210, -440}, {20, 30, 20}, {190, 330, -330}, {-40, 10, 60}}},    // living room: the body
     {{{150, 200, -450}, {-10, 60, 120}, {-190, 300, -300}, {40, 40, 120}}},  // shop: counter and till
     {{{-160, 230, -440}, {60, 60, 180}, {200, 320, -260}, {100, 60, 230}}},  // office: server cabinet
     {{{-200, 260, -480}, {0, 20, 120}, {220, 380, -200}, {-20, 0, 140}}},    // road: the two cars
+    {{{-180, 220, -440}, {0, 60, 100}, {200, 320, -300}, {0, 50, 120}}},     // dining room: the table
+    {{{170, 230, -450}, {0, 110, 330}, {-190, 300, -280}, {0, 90, 300}}},    // gallery: the empty frame
+    {{{-170, 220, -440}, {40, 50, 200}, {200, 300, -280}, {60, 40, 220}}},   // hotel room: the bed
+    {{{160, 240, -460}, {-20, 60, 180}, {-200, 320, -260}, {0, 40, 160}}},   // workshop: the burnt bench
 }};
 
 Pose spot_pose(int index) {
@@ -66,18 +70,18 @@ Pose spot_pose(int index) {
         default:
             break;
     }
-    const int environment = (index - 6) / 2;
+    const int environment = (index - crime_scenes::kFirstIntroSpot) / 2;
     const auto& views = kIntroViews[static_cast<size_t>(environment)];
-    const bool second = (index - 6) % 2 == 1;
+    const bool second = index == crime_scenes::second_intro_view(environment);
     return second ? looking(views[2], views[3]) : looking(views[0], views[1]);
 }
 
 }  // namespace
 
 int opening_camera_spot(engine::World& w) {
-    // The environment manager resets any index outside 0..3 to 0 when the scene starts.
+    // The environment manager resets an index past the crime scenes to 0 when the scene starts.
     const int environment = w.prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
-    return environment >= 0 && environment <= 3 ? 6 + 2 * environment : 6;
+    return crime_scenes::first_intro_view(crime_scenes::known(environment) ? environment : 0);
 }
 
 engine::GameObject* build_main_camera(engine::World& w, int first_active_spot) {
@@ -94,7 +98,7 @@ engine::GameObject* build_main_camera(engine::World& w, int first_active_spot) {
 void build_camera_spots(engine::World& w, ZEV_GameManager& game, int first_active_spot) {
     GameObject* root = w.create("CameraSpots");
     game.cameraSpots.clear();
-    for (int i = 0; i < kSpotCount; ++i) {
+    for (int i = 0; i < crime_scenes::kCameraSpots; ++i) {
         const Pose pose = spot_pose(i);
         GameObject* spot = make_node(w, root, "CameraSpot_" + std::to_string(i), pose.position, pose.euler);
         spot->add<engine::CameraSpot>();

@@ -3,6 +3,7 @@
 // Declared once here; each operation is defined in the file of the subsystem
 // it belongs to (named beside each group).
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/assets/texture.hpp"
 #include "engine/game_object.hpp"
 #include "engine/routine.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/level_data.hpp"
 
 class ZEV_GameManager : public engine::Component {
@@ -27,6 +29,16 @@ public:
     std::vector<std::string> level_2_Clues;
     std::vector<std::string> level_3_Clues;
     std::vector<std::string> level_4_Clues;
+    std::vector<std::string> level_5_Clues;
+    std::vector<std::string> level_6_Clues;
+    std::vector<std::string> level_7_Clues;
+    std::vector<std::string> level_8_Clues;
+    // The clue pictures of crime scene e are kCluesOfScene[e].
+    static constexpr std::array<std::vector<std::string> ZEV_GameManager::*, crime_scenes::kCount>
+        kCluesOfScene = {&ZEV_GameManager::level_1_Clues, &ZEV_GameManager::level_2_Clues,
+                         &ZEV_GameManager::level_3_Clues, &ZEV_GameManager::level_4_Clues,
+                         &ZEV_GameManager::level_5_Clues, &ZEV_GameManager::level_6_Clues,
+                         &ZEV_GameManager::level_7_Clues, &ZEV_GameManager::level_8_Clues};
     LevelData levelDataRef;
     ObjectRef questionParentTransform;
     ObjectRef questionParentInClipboard;

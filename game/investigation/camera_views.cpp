@@ -7,14 +7,13 @@
 #include "engine/camera/camera_rig.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/world.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
 namespace {
 
-// Camera spot of the second intro view, per crime-scene environment.
-constexpr int kSecondIntroView[] = {7, 9, 11, 13};
 constexpr int kScanningOverview = 3;
 constexpr float kTourBlend = 2.0f;
 // Kept for the rest of the level once the tour ends.
@@ -39,8 +38,7 @@ engine::Routine ZEV_GameManager::changeCameraAfterView1SceneOfStartLevel() {
     co_await engine::Wait(0.1);
     set_default_blend(world(), kTourBlend);
     const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
-    if (environment >= 0 && environment < static_cast<int>(std::size(kSecondIntroView)))
-        SetCameraAsPerView(kSecondIntroView[environment]);
+    if (crime_scenes::known(environment)) SetCameraAsPerView(crime_scenes::second_intro_view(environment));
 
     co_await engine::Wait(2.0);
     if (ZEV_UIManager* ui = ZEV_UIManager::instance.get()) {

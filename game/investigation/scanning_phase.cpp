@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.hpp"
 #include "engine/world.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
@@ -42,35 +43,17 @@ int environment_index(const engine::Component& c) {
     return c.prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
 }
 
-// The suspect pictures of an environment, or nullptr outside 0 to 3.
+// The suspect pictures of an environment, or nullptr for an unknown one.
 const std::vector<std::string>* clue_pictures(const ZEV_GameManager& game, int environment) {
-    switch (environment) {
-        case 0:
-            return &game.level_1_Clues;
-        case 1:
-            return &game.level_2_Clues;
-        case 2:
-            return &game.level_3_Clues;
-        case 3:
-            return &game.level_4_Clues;
-        default:
-            return nullptr;
-    }
+    if (!crime_scenes::known(environment)) return nullptr;
+    return &(game.*ZEV_GameManager::kCluesOfScene[static_cast<size_t>(environment)]);
 }
 
 // Size of the tap effect per environment; 0 leaves the template's own scale.
 float tap_effect_scale(int environment) {
-    switch (environment) {
-        case 0:
-        case 1:
-            return 0.8f;
-        case 2:
-            return 0.4f;
-        case 3:
-            return 0.25f;
-        default:
-            return 0.0f;
-    }
+    return crime_scenes::known(environment)
+               ? crime_scenes::kAll[static_cast<size_t>(environment)].tap_effect_scale
+               : 0.0f;
 }
 
 engine::Button* congratulation_button(engine::GameObject* panel) {

@@ -8,25 +8,13 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
 namespace {
-
-// One line per crime-scene environment, shown exactly as written.
-const char* const kStoryLines[] = {
-    "\u2022 Look, the murder happened there!! ",
-    "\u2022 OMG!! There is robbery happened here !!. ",
-    "\u2022 Ohh no!! someone had stolen my data. ",
-    "\u2022 Ohh My god!! Its accident happened, can anyone call the ambulance ?",
-};
-
-// Camera spot of the first intro view, per environment.
-constexpr int kFirstIntroView[] = {6, 8, 10, 12};
-
-constexpr int kEnvironmentCount = static_cast<int>(std::size(kStoryLines));
 
 void click_sound() {
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
@@ -39,8 +27,8 @@ void ZEV_UIManager::TapAndContinueToStory(int flag) {
         if (storyTellingPNL) storyTellingPNL->set_active(true);
         EnableDisableStoryTellingPanel(1);
         const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
-        if (ZEV_GameManager::instance && environment >= 0 && environment < kEnvironmentCount)
-            ZEV_GameManager::instance->SetCameraAsPerView(kFirstIntroView[environment]);
+        if (ZEV_GameManager::instance && crime_scenes::known(environment))
+            ZEV_GameManager::instance->SetCameraAsPerView(crime_scenes::first_intro_view(environment));
     } else if (flag == 1) {
         // One tour per level: a second tap while it runs would start a second one.
         if (storyTourStarted_) return;
@@ -59,8 +47,8 @@ void ZEV_UIManager::EnableDisableStoryTellingPanel(int _index) {
         const int environment = prefs().get_int(EnvironmentManager::ENVIRONMENT_PREFS);
         engine::GameObject* labelObject = contract::find(storyTellingPNL.get(), contract::kStoryLabel);
         engine::Label* label = labelObject ? labelObject->get<engine::Label>() : nullptr;
-        if (label && environment >= 0 && environment < kEnvironmentCount)
-            label->set_text(kStoryLines[environment]);
+        if (label && crime_scenes::known(environment))
+            label->set_text(crime_scenes::kAll[static_cast<size_t>(environment)].story_line);
         if (storyLine) storyLine->set_active(true);
     } else if (_index == 0) {
         if (storyLine) storyLine->set_active(false);

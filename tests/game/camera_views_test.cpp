@@ -11,6 +11,7 @@
 #include "engine/services/debug_log.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -150,8 +151,8 @@ TEST(CameraTour, MovesThroughBothIntroViewsToTheScanningOverview) {
     EXPECT_EQ(state_of(scene), (TourState{3, 0.5f, false, true}));
 }
 
-TEST(CameraTour, AnEnvironmentOutsideTheFourStillOpensTheScanningPhase) {
-    ViewsScene scene(7, /*withEnvironments=*/false);
+TEST(CameraTour, AnEnvironmentPastTheCrimeScenesStillOpensTheScanningPhase) {
+    ViewsScene scene(crime_scenes::kCount + 3, /*withEnvironments=*/false);
     scene.world.step();
     scene.ui->TapAndContinueToStory(1);
     const uint64_t tap = scene.world.frame_count();
@@ -164,7 +165,7 @@ TEST(CameraTour, AnEnvironmentOutsideTheFourStillOpensTheScanningPhase) {
 TEST(CameraSpots, OneSpotIsActiveAtATime) {
     ViewsScene scene(0);
     scene.world.step();
-    for (const int index : {0, 4, 13, 5, 5}) {
+    for (const int index : {0, 4, 13, fixture::kCameraSpots - 1, 5, 5}) {
         SCOPED_TRACE(index);
         scene.game->SetCameraAsPerView(index);
         EXPECT_EQ(scene.active_spots(), 1);
@@ -174,7 +175,7 @@ TEST(CameraSpots, OneSpotIsActiveAtATime) {
                   scene.spots[static_cast<size_t>(index)]->get<engine::CameraSpot>());
     }
     // An index with no spot leaves none active; the camera stays where it is.
-    for (const int index : {-1, 14}) {
+    for (const int index : {-1, fixture::kCameraSpots}) {
         SCOPED_TRACE(index);
         scene.game->SetCameraAsPerView(index);
         EXPECT_EQ(scene.active_spots(), 0);

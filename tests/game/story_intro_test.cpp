@@ -15,6 +15,7 @@
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -84,7 +85,7 @@ struct StoryScene : fixture::CameraStage {
 
         if (withEnvironments) {
             auto* environments = world.create("EnvironmentManager")->add<EnvironmentManager>();
-            for (int e = 0; e < 4; ++e)
+            for (int e = 0; e < crime_scenes::kCount; ++e)
                 environments->environmentObjects.emplace_back(
                     world.create("Environment_" + std::to_string(e)));
             environments->environmentObjects.emplace_back(roomObject);
@@ -92,7 +93,7 @@ struct StoryScene : fixture::CameraStage {
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
         bind_stage(*game);
-        game->levelDataRef.levelInfos.resize(4);
+        game->levelDataRef.levelInfos.resize(crime_scenes::kCount);
         for (auto& level : game->levelDataRef.levelInfos) level.suspectsOfLevels = 3;
         room.bind(*game);
 
@@ -142,6 +143,9 @@ TEST(StoryIntro, OpensWithTheEnvironmentsLineAndFirstView) {
         {1, "\u2022 OMG!! There is robbery happened here !!. ", 8},
         {2, "\u2022 Ohh no!! someone had stolen my data. ", 10},
         {3, "\u2022 Ohh My god!! Its accident happened, can anyone call the ambulance ?", 12},
+        // The later scenes follow on: two camera spots each.
+        {4, "\u2022 The host fell at his own dinner table. Someone poisoned him!", 14},
+        {7, "\u2022 Fire!! Someone set the workshop alight last night.", 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment);
@@ -156,8 +160,8 @@ TEST(StoryIntro, OpensWithTheEnvironmentsLineAndFirstView) {
     }
 }
 
-TEST(StoryIntro, AnEnvironmentOutsideTheFourLeavesTextAndViewAlone) {
-    for (const int environment : {-1, 4, 9}) {
+TEST(StoryIntro, AnEnvironmentPastTheCrimeScenesLeavesTextAndViewAlone) {
+    for (const int environment : {-1, crime_scenes::kCount, crime_scenes::kCount + 5}) {
         SCOPED_TRACE(environment);
         StoryScene scene(environment, /*withEnvironments=*/false);
         scene.world.step();
