@@ -113,6 +113,8 @@ bool play_investigation(Bot& bot) {
         bot.say("the scanning phase never opened");
         return false;
     }
+    // The camera blends to the overview for half a second; a player taps once it has settled.
+    bot.wait(0.6);
     auto suspects = visible_suspects(bot.world());
     bot.say("scanning: " + std::to_string(suspects.size()) + " suspects hidden in the scene");
 

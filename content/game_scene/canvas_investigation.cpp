@@ -36,6 +36,10 @@ constexpr std::array<const char*, kCrimeScenes> kInstructions = {
     "Search the shop: slide the magnifier and tap every clue you find",
     "Search the office: slide the magnifier and tap every clue you find",
     "Search the road: slide the magnifier and tap every clue you find",
+    "Search the dining room: slide the magnifier and tap every clue you find",
+    "Search the gallery: slide the magnifier and tap every clue you find",
+    "Search the hotel room: slide the magnifier and tap every clue you find",
+    "Search the workshop: slide the magnifier and tap every clue you find",
 };
 
 // A slot of the strip: a frame, the clue picture, the collected mark, and a

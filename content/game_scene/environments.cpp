@@ -16,6 +16,7 @@
 
 #include "content/game_scene/game_scene_builders.hpp"
 #include "content/game_scene/props/crime_props.hpp"
+#include "content/game_scene/props/crime_rooms.hpp"
 #include "content/game_scene/props/mesh_builder.hpp"
 #include "content/game_scene/props/meshes.hpp"
 #include "content/game_scene/props/textures.hpp"
@@ -129,6 +130,34 @@ const std::array<CrimeSceneClues, kCrimeScenes>& crime_scene_clues() {
            {"NumberPlate", "clue_number_plate", -130, 260, {{36, 2, 10}, rgb(245, 215, 70), 5}}}},
          5,
          {150, -200}},
+        {{{{"WineGlass", "clue_wine_glass", 150, -100, {{8, 14, 8}, rgb(190, 220, 235), 0}},
+           {"PoisonBottle", "clue_poison_bottle", -170, 250, {{10, 20, 10}, rgb(70, 120, 60), 0}},
+           {"PlaceCard", "clue_place_card", -60, -130, {{16, 6, 2}, rgb(245, 245, 240), 10}},
+           {"Napkin", "clue_napkin", 170, 180, {{20, 1, 20}, rgb(245, 245, 240), 30}},
+           {}}},
+         4,
+         {-150, -250}},
+        {{{{"EmptyFrame", "clue_empty_frame", 0, 280, {{0, 0, 0}, {}, 0}},
+           {"GlassCutter", "clue_glass_cutter", -130, 60, {{20, 2, 4}, rgb(110, 115, 125), 40}},
+           {"Torch", "clue_torch", 140, -80, {{24, 6, 6}, rgb(25, 25, 30), -20}},
+           {"Ticket", "clue_ticket", -60, -210, {{20, 1, 10}, rgb(240, 200, 120), 15}},
+           {}}},
+         4,
+         {150, -250}},
+        {{{{"KeyCard", "clue_key_card", 60, -180, {{18, 1, 12}, rgb(245, 245, 240), 20}},
+           {"JewelBox", "clue_jewel_box", 150, 150, {{0, 0, 0}, {}, 0}},
+           {"LuggageTag", "clue_luggage_tag", -150, -40, {{12, 1, 16}, rgb(120, 75, 40), -10}},
+           {"ChampagneCork", "clue_champagne_cork", 40, 60, {{6, 8, 6}, rgb(200, 160, 100), 0}},
+           {}}},
+         4,
+         {-150, -250}},
+        {{{{"PetrolCan", "clue_petrol_can", -140, 120, {{20, 26, 12}, rgb(210, 30, 30), 15}},
+           {"Matchbox", "clue_matchbox", 110, -60, {{12, 3, 8}, rgb(60, 110, 210), -25}},
+           {"BurntLetter", "clue_burnt_letter", 20, 170, {{0, 0, 0}, {}, 0}},
+           {"Lighter", "clue_lighter", -60, -180, {{5, 10, 3}, rgb(190, 195, 205), 0}},
+           {}}},
+         4,
+         {150, -250}},
     }};
     return clues;
 }
@@ -490,6 +519,30 @@ void build_road(engine::World& w, GameObject* room) {
 
 using SceneDressing = void (*)(engine::World&, GameObject*);
 
+void build_dining_room(engine::World& w, GameObject* room) {
+    crime_floor(w, room, kWoodFloorTexture);
+    crime_walls(w, room, rgb(150, 60, 60));
+    dress_dining_room(w, room);
+}
+
+void build_gallery(engine::World& w, GameObject* room) {
+    crime_floor(w, room, kTileFloorTexture);
+    crime_walls(w, room, rgb(235, 232, 225));
+    dress_gallery(w, room);
+}
+
+void build_hotel_room(engine::World& w, GameObject* room) {
+    crime_floor(w, room, kCarpetTexture);
+    crime_walls(w, room, rgb(200, 190, 150));
+    dress_hotel_room(w, room);
+}
+
+void build_workshop(engine::World& w, GameObject* room) {
+    crime_floor(w, room, kConcreteTexture);
+    crime_walls(w, room, rgb(150, 120, 95));
+    dress_workshop(w, room);
+}
+
 struct CrimeScene {
     const char* name;
     SceneDressing dress;
@@ -500,6 +553,10 @@ constexpr std::array<CrimeScene, kCrimeScenes> kCrimeSceneList = {{
     {"RobberyScene_Shop", build_robbed_shop},
     {"DataTheftScene_Office", build_office},
     {"AccidentScene_Road", build_road},
+    {"PoisoningScene_DiningRoom", build_dining_room},
+    {"TheftScene_Gallery", build_gallery},
+    {"TheftScene_HotelRoom", build_hotel_room},
+    {"FireScene_Workshop", build_workshop},
 }};
 
 GameObject* build_crime_scene(engine::World& w, GameObject* root, int environment,
@@ -808,10 +865,8 @@ EnvironmentParts build_environments(engine::World& w, const LevelData& catalogue
     // The last entry is the interrogation room, never a crime scene.
     environments.environmentObjects.emplace_back(parts.interrogation_room);
 
-    game.level_1_Clues = clue_pictures_of(0);
-    game.level_2_Clues = clue_pictures_of(1);
-    game.level_3_Clues = clue_pictures_of(2);
-    game.level_4_Clues = clue_pictures_of(3);
+    for (int e = 0; e < kCrimeScenes; ++e)
+        game.*ZEV_GameManager::kCluesOfScene[static_cast<size_t>(e)] = clue_pictures_of(e);
     return parts;
 }
 

@@ -40,7 +40,7 @@ namespace content::scene {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kLooks = 5;            // one per environment: four crime scenes and a spare
+constexpr int kLooks = kCrimeScenes + 1;  // one per environment: the crime scenes and a spare
 constexpr float kFacing = -90.0f;    // the persons face -X, towards the investigator
 // Hip to knee and knee to sole; standing, the hips are at their sum.
 constexpr float kThigh = 40.0f;
@@ -189,16 +189,28 @@ Outfit outfit(int person, int environment) {
           {rgb(200, 60, 50), rgb(60, 60, 110)},
           {rgb(70, 110, 170), rgb(50, 50, 55)},
           {rgb(230, 170, 40), rgb(70, 60, 50)},
+          {rgb(235, 235, 235), rgb(60, 60, 65)},
+          {rgb(40, 50, 80), rgb(40, 50, 80)},
+          {rgb(230, 230, 235), rgb(30, 30, 35)},
+          {rgb(90, 80, 70), rgb(60, 55, 50)},
           {rgb(240, 120, 30), rgb(240, 120, 30)}}},
         {{{rgb(60, 60, 70), rgb(30, 30, 35)},
           {rgb(90, 150, 90), rgb(120, 100, 70)},
           {rgb(220, 220, 230), rgb(40, 50, 80)},
           {rgb(160, 40, 40), rgb(40, 40, 40)},
+          {rgb(120, 40, 90), rgb(50, 40, 60)},
+          {rgb(70, 120, 170), rgb(70, 120, 170)},
+          {rgb(40, 40, 50), rgb(40, 40, 50)},
+          {rgb(40, 70, 50), rgb(50, 50, 45)},
           {rgb(240, 120, 30), rgb(240, 120, 30)}}},
         {{{rgb(130, 80, 140), rgb(60, 50, 45)},
           {rgb(60, 130, 200), rgb(30, 30, 40)},
           {rgb(180, 180, 120), rgb(90, 80, 60)},
           {rgb(50, 140, 130), rgb(50, 60, 60)},
+          {rgb(210, 210, 220), rgb(35, 35, 45)},
+          {rgb(200, 90, 60), rgb(60, 80, 110)},
+          {rgb(220, 215, 200), rgb(90, 75, 60)},
+          {rgb(150, 120, 170), rgb(70, 60, 55)},
           {rgb(240, 120, 30), rgb(240, 120, 30)}}},
     }};
     return outfits[static_cast<size_t>(person - 1)][static_cast<size_t>(environment)];
@@ -222,16 +234,28 @@ OutfitExtras extras_of(int person, int environment) {
           {{Extra::Apron, Extra::Badge}, 2, rgb(120, 70, 40)},    // the shopkeeper
           {{Extra::Tie, Extra::Lanyard}, 2, rgb(150, 30, 40)},    // the clerk
           {{Extra::Apron, Extra::Apron}, 1, rgb(250, 250, 250)},  // the baker
+          {{Extra::Apron, Extra::Apron}, 1, rgb(245, 245, 245)},  // the cook
+          {{Extra::Jacket, Extra::Badge}, 2, rgb(30, 40, 70)},    // the night guard
+          {{Extra::Tie, Extra::Badge}, 2, rgb(120, 20, 30)},      // the receptionist
+          {{Extra::Jacket, Extra::Tie}, 2, rgb(60, 45, 35)},      // the workshop's owner
           {{Extra::PrisonNumber, Extra::PrisonNumber}, 1, rgb(0, 0, 0)}}},
         {{{{Extra::Jacket, Extra::Tie}, 2, rgb(40, 40, 60)},               // the business partner
           {{Extra::SafetyVest, Extra::SafetyVest}, 1, rgb(230, 240, 40)},  // the courier
           {{Extra::Cardigan, Extra::Lanyard}, 2, rgb(120, 60, 90)},        // the colleague
           {{Extra::Jacket, Extra::Jacket}, 1, rgb(35, 30, 30)},            // the driver
+          {{Extra::Cardigan, Extra::Cardigan}, 1, rgb(150, 60, 110)},      // the host's wife
+          {{Extra::Apron, Extra::Apron}, 1, rgb(60, 90, 150)},             // the cleaner
+          {{Extra::Apron, Extra::Apron}, 1, rgb(250, 250, 250)},           // the maid
+          {{Extra::SafetyVest, Extra::SafetyVest}, 1, rgb(240, 140, 30)},  // the night watchman
           {{Extra::PrisonNumber, Extra::PrisonNumber}, 1, rgb(0, 0, 0)}}},
         {{{{Extra::Cardigan, Extra::Cardigan}, 1, rgb(90, 110, 70)},     // the nephew
           {{Extra::Apron, Extra::Badge}, 2, rgb(60, 120, 60)},           // the shop assistant
           {{Extra::Lanyard, Extra::Backpack}, 2, rgb(40, 40, 45)},       // the technician
           {{Extra::SafetyVest, Extra::Backpack}, 2, rgb(240, 130, 30)},  // the witness at the crossing
+          {{Extra::Jacket, Extra::Tie}, 2, rgb(30, 30, 40)},             // the rival at dinner
+          {{Extra::Backpack, Extra::Backpack}, 1, rgb(0, 0, 0)},         // the art student
+          {{Extra::Jacket, Extra::Tie}, 2, rgb(70, 70, 80)},             // the hotel guest
+          {{Extra::Cardigan, Extra::Cardigan}, 1, rgb(170, 150, 100)},   // the neighbour
           {{Extra::PrisonNumber, Extra::PrisonNumber}, 1, rgb(0, 0, 0)}}},
     }};
     return table[static_cast<size_t>(person - 1)][static_cast<size_t>(environment)];

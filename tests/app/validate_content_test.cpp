@@ -48,12 +48,12 @@ protected:
 TEST_F(ValidateContent, ShippedCatalogueAndACleanFileAreOk) {
     Run shipped = run(std::nullopt);
     EXPECT_EQ(shipped.status, 0);
-    EXPECT_EQ(shipped.out, "ok: 4 levels\n");
+    EXPECT_EQ(shipped.out, "ok: 8 levels\n");
     EXPECT_EQ(shipped.err, "");
 
     Run file = run(write("levels.json", std::string(content::shipped_catalogue_text())));
     EXPECT_EQ(file.status, 0);
-    EXPECT_EQ(file.out, "ok: 4 levels\n");
+    EXPECT_EQ(file.out, "ok: 8 levels\n");
 }
 
 TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
@@ -61,7 +61,7 @@ TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out,
               "/extra: is not a key of the catalogue; the game ignores it\n"
-              "/levelInfos: has 0 levels but there are 4 crime scenes, each playing its own level\n");
+              "/levelInfos: has 0 levels but there are 8 crime scenes, each playing its own level\n");
 
     Run garbage = run(write("garbage.json", "levels?"));
     EXPECT_EQ(garbage.status, 1);

@@ -122,7 +122,7 @@ TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
         {"a crime scene without its level",
          [](Json& d) { d["levelInfos"].erase(3); },
          {"/levelInfos"},
-         "has 3 levels but there are 4 crime scenes"},
+         "has 7 levels but there are 8 crime scenes"},
         {"two persons",
          [](Json& d) { d["levelInfos"][2]["peoplesQuestion"].erase(2); },  // an innocent, the last one
          {"/levelInfos/2/peoplesQuestion"},
@@ -253,8 +253,8 @@ TEST(CatalogueCheck, CountsComeFromTheCaller) {
 
     // A strip of two slots is too short for every level.
     auto short_strip = content::check_catalogue(text, content::kCrimeScenes, 2);
-    ASSERT_EQ(short_strip.size(), 4u) << describe(short_strip);
-    for (size_t l = 0; l < 4; ++l)
+    ASSERT_EQ(short_strip.size(), size_t{content::kCrimeScenes}) << describe(short_strip);
+    for (size_t l = 0; l < short_strip.size(); ++l)
         EXPECT_EQ(short_strip[l].location, "/levelInfos/" + std::to_string(l) + "/suspectsOfLevels");
 
     // Only scene 1 lacks clue pictures; levels past the given counts are not checked for them.

@@ -33,6 +33,7 @@
 #include "game/characters/people_own_behavior.hpp"
 #include "game/characters/random_people_behavior.hpp"
 #include "game/characters/sprite_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
@@ -201,17 +202,15 @@ TEST(GameSceneBindings, ListsMaterialsAndPicturesAreFilled) {
         ASSERT_TRUE(g.investigationPeople[i]);
         EXPECT_EQ(g.investigationPeople[i]->name(), "Suspect_" + std::to_string(i + 1));
     }
-    ASSERT_EQ(g.cameraSpots.size(), 14u);
-    ASSERT_EQ(s.environments().environmentObjects.size(), 5u);
+    ASSERT_EQ(g.cameraSpots.size(), size_t{crime_scenes::kCameraSpots});
+    ASSERT_EQ(s.environments().environmentObjects.size(), size_t{content::kCrimeScenes} + 1);
     for (const auto& e : s.environments().environmentObjects) EXPECT_TRUE(e);
 
-    const std::vector<std::string>* clues[] = {&g.level_1_Clues, &g.level_2_Clues, &g.level_3_Clues,
-                                               &g.level_4_Clues};
     for (int e = 0; e < content::kCrimeScenes; ++e) {
         SCOPED_TRACE(e);
-        EXPECT_EQ(static_cast<int>(clues[e]->size()), content::kCluePictures[static_cast<size_t>(e)]);
-        for (const std::string& picture : *clues[e])
-            EXPECT_TRUE(s.world.assets().texture(picture)) << picture;
+        const std::vector<std::string>& clues = g.*ZEV_GameManager::kCluesOfScene[static_cast<size_t>(e)];
+        EXPECT_EQ(static_cast<int>(clues.size()), content::kCluePictures[static_cast<size_t>(e)]);
+        for (const std::string& picture : clues) EXPECT_TRUE(s.world.assets().texture(picture)) << picture;
     }
 
     ASSERT_TRUE(g.lyingOrNotMat);
@@ -456,7 +455,8 @@ TEST(GameScenePeople, PersonsCarryWhatTheInterrogationPlays) {
         EXPECT_EQ(engine::Tweens::find(*body, "Walk_1").size(), 1u);
         GameObject* variants = contract::find(person, contract::kPersonLooks);
         ASSERT_TRUE(variants);
-        EXPECT_EQ(variants->child_count(), 5u);
+        EXPECT_EQ(variants->child_count(), size_t{content::kCrimeScenes} + 1)
+            << "a look per scene and a spare";
         for (const char* part :
              {"ldm_MachineParent", "mouth", "leftEye", "rightEye", "leftEyebrow", "rightEyebrow"})
             EXPECT_TRUE(find_below(*person, part)) << part;
@@ -534,11 +534,11 @@ TEST(GameScenePeople, WalkOneTakesEachPersonToTheChair) {
 
 // --- environments and camera spots ----------------------------------------------------
 
-TEST(GameSceneEnvironments, FourCrimeScenesWithAScannerAndTheRoomLast) {
+TEST(GameSceneEnvironments, EveryCrimeSceneWithAScannerAndTheRoomLast) {
     SceneFixture s;
     const auto& list = s.environments().environmentObjects;
-    ASSERT_EQ(list.size(), 5u);
-    for (int e = 0; e < 4; ++e) {
+    ASSERT_EQ(list.size(), size_t{content::kCrimeScenes} + 1);
+    for (int e = 0; e < content::kCrimeScenes; ++e) {
         SCOPED_TRACE(e);
         GameObject* scanner = list[static_cast<size_t>(e)]->find_child("Scanner");
         ASSERT_TRUE(scanner);
@@ -580,13 +580,13 @@ TEST(GameSceneEnvironments, OnlookersTalkAndTurnTheirHeadsToTheCamera) {
     EXPECT_GE(onlookers, 1);
 }
 
-TEST(GameSceneCameraSpots, FourteenSpotsOneActiveMatchingTheStoredScene) {
-    for (int environment = 0; environment < 4; ++environment) {
+TEST(GameSceneCameraSpots, TwoIntroSpotsPerSceneOneActiveMatchingTheStoredScene) {
+    for (int environment = 0; environment < content::kCrimeScenes; ++environment) {
         SCOPED_TRACE(environment);
         SceneFixture s(environment);
         s.world.step();
         const auto& spots = s.game().cameraSpots;
-        ASSERT_EQ(spots.size(), 14u);
+        ASSERT_EQ(spots.size(), size_t{crime_scenes::kCameraSpots});
         for (size_t i = 0; i < spots.size(); ++i) {
             EXPECT_EQ(spots[i]->name(), "CameraSpot_" + std::to_string(i));
             EXPECT_TRUE(spots[i]->get<engine::CameraSpot>());

@@ -279,6 +279,134 @@ const std::map<std::string, Paint, std::less<>>& clue_painters() {
              p.rect(6, 24, 58, 40, kWhite);
              for (int i = 0; i < 6; ++i) p.rect(10.0f + 8.0f * i, 27, 15.0f + 8.0f * i, 37, kBlack);
          }},
+        // The dinner.
+        {"clue_wine_glass",
+         [](Painter& p) {
+             p.ellipse(32, 20, 12, 12, kGlass);
+             p.ellipse(32, 22, 10, 8, Rgba8{130, 20, 45, 255});  // the wine
+             p.rect(30, 30, 34, 50, kGlass);                     // stem
+             p.ellipse(32, 52, 12, 3, kGlass);                   // foot
+         }},
+        {"clue_poison_bottle",
+         [](Painter& p) {
+             const Rgba8 bottle{70, 120, 60, 255};
+             p.rect(20, 22, 44, 56, bottle);
+             p.rect(27, 10, 37, 22, bottle);
+             p.rect(26, 6, 38, 11, kBlack);   // cap
+             p.rect(23, 30, 41, 48, kWhite);  // label
+             p.circle(32, 37, 4, kBlack);     // skull
+             p.line(26, 44, 38, 44, 2, kBlack);
+         }},
+        {"clue_place_card",
+         [](Painter& p) {
+             p.triangle(8, 48, 32, 20, 56, 48, kWhite);
+             p.rect(10, 40, 54, 50, kWhite);
+             p.line(18, 44, 46, 44, 2, kBlue);  // the guest's name
+             p.line(8, 48, 56, 48, 1.5f, kGrey);
+         }},
+        {"clue_napkin",
+         [](Painter& p) {
+             p.triangle(10, 14, 54, 14, 32, 54, kWhite);
+             p.line(10, 14, 54, 14, 1.5f, kGrey);
+             p.circle(30, 24, 4, Rgba8{200, 40, 70, 255});  // lipstick
+             p.circle(36, 26, 3, Rgba8{200, 40, 70, 255});
+         }},
+        // The museum.
+        {"clue_empty_frame",
+         [](Painter& p) {
+             const Rgba8 gold{210, 170, 60, 255};
+             p.rect(8, 10, 56, 54, gold);
+             p.rect(14, 16, 50, 48, Rgba8{60, 55, 50, 255});        // the bare back
+             p.line(14, 16, 22, 20, 2, Rgba8{230, 220, 190, 255});  // a cut strip of canvas
+         }},
+        {"clue_glass_cutter",
+         [](Painter& p) {
+             p.line(14, 50, 40, 24, 6, kDarkSteel);
+             p.line(40, 24, 48, 16, 3, kSteel);
+             p.circle(49, 15, 4, kSteel);  // the wheel
+             p.circle(49, 15, 1.5f, kBlack);
+         }},
+        {"clue_torch",
+         [](Painter& p) {
+             p.rect(12, 28, 40, 38, kBlack);
+             p.rect(40, 24, 48, 42, kDarkSteel);
+             p.triangle(48, 26, 60, 16, 60, 48, kYellow);  // its beam
+             p.rect(20, 30, 26, 36, kRed);                 // switch
+         }},
+        {"clue_ticket",
+         [](Painter& p) {
+             p.rect(8, 22, 56, 44, Rgba8{240, 200, 120, 255});
+             p.line(40, 22, 40, 44, 1.5f, kBrown);  // the perforation
+             p.line(14, 30, 34, 30, 2, kDarkBrown);
+             p.line(14, 36, 30, 36, 2, kDarkBrown);
+             p.circle(48, 33, 4, kRed);
+         }},
+        // The hotel.
+        {"clue_key_card",
+         [](Painter& p) {
+             p.rect(10, 18, 54, 46, kWhite);
+             p.rect(10, 24, 54, 30, kBlack);  // magnetic strip
+             p.line(16, 38, 30, 38, 2, kBlue);
+             p.rect(40, 34, 50, 42, kYellow);
+         }},
+        {"clue_jewel_box",
+         [](Painter& p) {
+             const Rgba8 velvet{140, 30, 60, 255};
+             p.rect(10, 30, 54, 54, velvet);
+             p.rect(10, 12, 54, 30, Rgba8{110, 20, 45, 255});  // the open lid
+             p.rect(16, 34, 48, 48, Rgba8{60, 10, 25, 255});   // empty inside
+             p.circle(32, 30, 2.5f, kYellow);                  // clasp
+         }},
+        {"clue_luggage_tag",
+         [](Painter& p) {
+             p.rect(16, 18, 50, 54, kBrown);
+             p.circle(33, 24, 3, kClear);
+             p.line(33, 8, 33, 22, 2, kDarkBrown);  // the strap
+             p.rect(20, 32, 46, 48, kWhite);
+             p.line(24, 38, 42, 38, 2, kBlack);
+             p.line(24, 43, 38, 43, 2, kBlack);
+         }},
+        {"clue_champagne_cork",
+         [](Painter& p) {
+             const Rgba8 cork{200, 160, 100, 255};
+             p.rect(24, 26, 40, 52, cork);
+             p.ellipse(32, 24, 12, 8, cork);
+             p.line(22, 30, 42, 30, 2, kSteel);  // the wire cage
+             p.line(26, 20, 26, 30, 1.5f, kSteel);
+             p.line(38, 20, 38, 30, 1.5f, kSteel);
+         }},
+        // The fire.
+        {"clue_petrol_can",
+         [](Painter& p) {
+             p.rect(14, 20, 46, 56, kRed);
+             p.rect(30, 10, 42, 20, kRed);
+             p.line(42, 14, 54, 6, 4, kBlack);  // spout
+             p.rect(20, 12, 28, 20, kBlack);    // handle
+             p.rect(20, 30, 40, 46, Rgba8{180, 30, 30, 255});
+         }},
+        {"clue_matchbox",
+         [](Painter& p) {
+             p.rect(10, 24, 50, 46, kBlue);
+             p.rect(10, 24, 50, 28, kBrown);  // striking strip
+             p.line(40, 30, 56, 14, 2, kWhite);
+             p.circle(56, 14, 3, kRed);  // a match head
+         }},
+        {"clue_burnt_letter",
+         [](Painter& p) {
+             p.rect(12, 10, 52, 54, kWhite);
+             p.line(18, 20, 46, 20, 2, kGrey);
+             p.line(18, 28, 42, 28, 2, kGrey);
+             p.line(18, 36, 44, 36, 2, kGrey);
+             p.triangle(30, 54, 52, 30, 52, 54, kBlack);  // the burnt corner
+             p.line(30, 54, 52, 30, 2, kBrown);
+         }},
+        {"clue_lighter",
+         [](Painter& p) {
+             p.rect(22, 24, 42, 56, kSteel);
+             p.rect(22, 16, 42, 24, kDarkSteel);
+             p.circle(30, 20, 2.5f, kBlack);              // the wheel
+             p.triangle(34, 16, 38, 4, 42, 16, kYellow);  // flame
+         }},
     };
     return painters;
 }
