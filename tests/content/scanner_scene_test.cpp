@@ -1,4 +1,4 @@
-// The scanner of each crime scene as the player handles it: pressed and dragged, it is
+// The scanner of every crime scene as the player handles it: pressed and dragged, it is
 // no tap on the scene.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "engine/event_journal.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/world.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -50,7 +51,7 @@ struct ScanningScene {
 }  // namespace
 
 TEST(ScannerScene, PressingAndDraggingTheScannerIsNoWrongTap) {
-    for (int environment = 0; environment < 4; ++environment) {
+    for (int environment = 0; environment < crime_scenes::kCount; ++environment) {
         SCOPED_TRACE("crime scene " + std::to_string(environment));
         ScanningScene s(environment);
         const Vec2 from = s.on_screen(s.scanner());

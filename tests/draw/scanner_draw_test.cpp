@@ -10,6 +10,7 @@
 #include "engine/assets/mesh_renderer.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/world.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -37,7 +38,7 @@ void clues_below(GameObject& o, std::vector<GameObject*>& out) {
 }  // namespace
 
 TEST(ScannerDraw, TheScannerIsDrawnOverTheSceneOnEveryClueOfEveryCrimeScene) {
-    for (int environment = 0; environment < 4; ++environment) {
+    for (int environment = 0; environment < crime_scenes::kCount; ++environment) {
         SCOPED_TRACE("crime scene " + std::to_string(environment));
         engine::World world;
         world.prefs().set_int("EnvironmentObject", environment);
