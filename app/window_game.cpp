@@ -15,6 +15,7 @@
 
 #include "app/automation.hpp"
 #include "app/game_host.hpp"
+#include "content/audio/sound_clips.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/audio/desktop_audio.hpp"
 #include "platform/desktop/haptics/desktop_haptics.hpp"
@@ -87,6 +88,8 @@ public:
         : thread_([this, &options, settings, &folder] {
               try {
                   host_ = std::make_unique<GameHost>(options, settings, folder);
+                  // A window plays them aloud: made now, while the window opens.
+                  content::synthesise_sound_clips(host_->world().assets());
               } catch (...) {
                   error_ = std::current_exception();
               }

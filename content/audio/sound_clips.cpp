@@ -48,9 +48,9 @@ private:
     uint64_t state_;
 };
 
-Buffer blank(double seconds) {
-    return Buffer(static_cast<size_t>(std::lround(seconds * kRate)), 0.0);
-}
+size_t frames_in(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
+
+Buffer blank(double seconds) { return Buffer(frames_in(seconds), 0.0); }
 
 size_t index_at(const Buffer& b, double seconds) {
     return std::min(b.size(), static_cast<size_t>(std::max(0L, std::lround(seconds * kRate))));
@@ -182,8 +182,7 @@ std::vector<float> finish(Buffer b, double fade_in, double fade_out) {
 }
 
 // A short bright tick.
-std::vector<float> click() {
-    Buffer b = blank(0.06);
+std::vector<float> click(Buffer b) {
     Noise noise(11);
     add_partial(b, 0, 1800, 1.0, 90, 0.0008);
     add_partial(b, 0, 3850, 0.4, 160, 0.0008);
@@ -192,8 +191,7 @@ std::vector<float> click() {
 }
 
 // Two bright bell notes, the second a fifth above; both ring on.
-std::vector<float> clue_collected() {
-    Buffer b = blank(0.7);
+std::vector<float> clue_collected(Buffer b) {
     for (auto [start, freq] : {std::pair{0.0, 1318.51}, std::pair{0.11, 1975.53}}) {
         add_partial(b, start, freq, 1.0, 6, 0.002);
         add_partial(b, start, freq * 2.0, 0.35, 11, 0.002);
@@ -203,8 +201,7 @@ std::vector<float> clue_collected() {
 }
 
 // A harsh low buzz: two detuned squares beating against each other.
-std::vector<float> lie_buzzer() {
-    Buffer b = blank(0.7);
+std::vector<float> lie_buzzer(Buffer b) {
     const size_t n = b.size();
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -216,16 +213,14 @@ std::vector<float> lie_buzzer() {
 }
 
 // A soft rising two-tone: C then the G above.
-std::vector<float> truth_chime() {
-    Buffer b = blank(0.8);
+std::vector<float> truth_chime(Buffer b) {
     add_note(b, {.start = 0.0, .length = 0.2, .freq = 523.25, .attack = 0.008, .release = 0.04}, kSoft);
     add_note(b, {.start = 0.18, .length = 0.62, .freq = 783.99, .attack = 0.01, .release = 0.45}, kSoft);
     return finish(std::move(b), 0.004, 0.02);
 }
 
 // A thud: a low sine falling in pitch under a short dull burst of noise.
-std::vector<float> blow() {
-    Buffer b = blank(0.35);
+std::vector<float> blow(Buffer b) {
     Noise noise(23);
     add_sweep(b, 0, 160, 45, 0.25, 1.0, 9);
     add_noise_burst(b, noise, 0, 0.05, 0.6, 60, 1200);
@@ -233,8 +228,7 @@ std::vector<float> blow() {
 }
 
 // A voice-like "uh": a falling glottal buzz through three vowel formants.
-std::vector<float> grunt() {
-    Buffer b = blank(0.45);
+std::vector<float> grunt(Buffer b) {
     Noise noise(37);
     Resonator f1(550, 90), f2(950, 110), f3(2400, 170);
     double phase = 0;
@@ -256,8 +250,7 @@ std::vector<float> grunt() {
 // The bars falling on their rails, then landing: a rattling scrape that grows as they speed
 // up, and at kJailBarsLand (when the scene's drop of the bars ends) a low thud, the clang of
 // struck bars (inharmonic partials) and the bars rattling to rest.
-std::vector<float> jail_bars() {
-    Buffer b = blank(1.45);
+std::vector<float> jail_bars(Buffer b) {
     Noise noise(41);
     const double land = kJailBarsLand;
     // The fall: clatter ticks against the rails, closer together and louder as the bars
@@ -301,8 +294,7 @@ std::vector<float> jail_bars() {
 }
 
 // A rising arpeggio up to the high C, which holds.
-std::vector<float> win() {
-    Buffer b = blank(1.1);
+std::vector<float> win(Buffer b) {
     const double freqs[] = {523.25, 659.26, 783.99};
     for (int k = 0; k < 3; ++k)
         add_note(b, {.start = 0.11 * k, .length = 0.14, .freq = freqs[k], .release = 0.04}, kBrass);
@@ -319,8 +311,7 @@ std::vector<float> win() {
 }
 
 // Four descending tones, the last long, sagging and wavering.
-std::vector<float> fail() {
-    Buffer b = blank(1.3);
+std::vector<float> fail(Buffer b) {
     const double freqs[] = {392.0, 369.99, 349.23};
     for (int k = 0; k < 3; ++k)
         add_note(b, {.start = 0.25 * k, .length = 0.23, .freq = freqs[k], .attack = 0.02, .release = 0.06},
@@ -339,8 +330,7 @@ std::vector<float> fail() {
 }
 
 // A high, quick ping: a short blip leaping to a ringing high E.
-std::vector<float> coin() {
-    Buffer b = blank(0.28);
+std::vector<float> coin(Buffer b) {
     add_partial(b, 0, 1975.53, 0.7, 10, 0.001, 0.055);
     add_partial(b, 0.05, 2637.02, 1.0, 14, 0.001);
     add_partial(b, 0.05, 5274.04, 0.25, 25, 0.001);
@@ -348,8 +338,7 @@ std::vector<float> coin() {
 }
 
 // Three quick pick-up notes into a held C major chord.
-std::vector<float> fanfare() {
-    Buffer b = blank(1.0);
+std::vector<float> fanfare(Buffer b) {
     const double pickup[] = {392.0, 523.25, 659.26};
     for (int k = 0; k < 3; ++k)
         add_note(b, {.start = 0.07 * k, .length = 0.09, .freq = pickup[k], .attack = 0.008, .release = 0.03},
@@ -368,8 +357,7 @@ std::vector<float> fanfare() {
 }
 
 // A mains buzz that stutters on and off, shot through with sharp sparks.
-std::vector<float> electric_crackle() {
-    Buffer b = blank(0.9);
+std::vector<float> electric_crackle(Buffer b) {
     Noise noise(53);
     const size_t n = b.size();
     double gate = 1.0;
@@ -391,27 +379,29 @@ std::vector<float> electric_crackle() {
     return finish(std::move(b), 0.005, 0.06);
 }
 
-using Synth = std::vector<float> (*)();
+// Each synthesiser fills the silent buffer of its clip's length.
+using Synth = std::vector<float> (*)(Buffer);
 
 struct ClipEntry {
     SoundKind kind;
     std::string_view name;
+    double seconds;  // the clip's length, known without making it
     Synth synth;
 };
 
 constexpr ClipEntry kClips[] = {
-    {SoundKind::Click, "click", click},
-    {SoundKind::ClueCollected, "clue_collected", clue_collected},
-    {SoundKind::LieBuzzer, "lie_buzzer", lie_buzzer},
-    {SoundKind::TruthChime, "truth_chime", truth_chime},
-    {SoundKind::Blow, "blow", blow},
-    {SoundKind::Grunt, "grunt", grunt},
-    {SoundKind::JailBars, "jail_bars", jail_bars},
-    {SoundKind::Win, "win", win},
-    {SoundKind::Fail, "fail", fail},
-    {SoundKind::Coin, "coin", coin},
-    {SoundKind::Fanfare, "fanfare", fanfare},
-    {SoundKind::ElectricCrackle, "electric_crackle", electric_crackle},
+    {SoundKind::Click, "click", 0.06, click},
+    {SoundKind::ClueCollected, "clue_collected", 0.7, clue_collected},
+    {SoundKind::LieBuzzer, "lie_buzzer", 0.7, lie_buzzer},
+    {SoundKind::TruthChime, "truth_chime", 0.8, truth_chime},
+    {SoundKind::Blow, "blow", 0.35, blow},
+    {SoundKind::Grunt, "grunt", 0.45, grunt},
+    {SoundKind::JailBars, "jail_bars", 1.45, jail_bars},
+    {SoundKind::Win, "win", 1.1, win},
+    {SoundKind::Fail, "fail", 1.3, fail},
+    {SoundKind::Coin, "coin", 0.28, coin},
+    {SoundKind::Fanfare, "fanfare", 1.0, fanfare},
+    {SoundKind::ElectricCrackle, "electric_crackle", 0.9, electric_crackle},
 };
 
 const ClipEntry& entry(SoundKind kind) {
@@ -428,7 +418,8 @@ std::string_view sound_clip_name(SoundKind kind) {
 
 std::shared_ptr<const engine::AudioClip> make_sound_clip(SoundKind kind) {
     const ClipEntry& e = entry(kind);
-    return engine::AudioClip::make(std::string(e.name), e.synth());
+    return engine::AudioClip::make_deferred(std::string(e.name), frames_in(e.seconds),
+                                            [&e] { return e.synth(blank(e.seconds)); });
 }
 
 std::vector<std::shared_ptr<const engine::AudioClip>> make_sound_clips() {
@@ -440,6 +431,23 @@ std::vector<std::shared_ptr<const engine::AudioClip>> make_sound_clips() {
 std::shared_ptr<const engine::AudioClip> sound_clip(engine::Assets& assets, SoundKind kind) {
     if (auto clip = assets.audio_clip(sound_clip_name(kind))) return clip;
     return assets.add(make_sound_clip(kind));
+}
+
+void synthesise_sound_clips(const engine::Assets& assets) {
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+    for (const std::string& name : assets.audio_clip_names())
+        if (auto clip = assets.audio_clip(name); clip && !clip->synthesised()) clips.push_back(std::move(clip));
+    // Side by side: each clip is made from its own numbers alone. A few workers share them
+    // (every thread costs memory).
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < clips.size(); i = next++) (void)clips[i]->samples();
+    };
+    const size_t workers = std::min<size_t>({3, clips.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::future<void>> running;
+    for (size_t w = 1; w < workers; ++w) running.push_back(std::async(std::launch::async, work));
+    work();
+    for (auto& r : running) r.get();
 }
 
 void add_sound_manager_sources(engine::GameObject& holder, Sound_Manager& manager) {
@@ -464,24 +472,6 @@ void add_sound_manager_sources(engine::GameObject& holder, Sound_Manager& manage
         {&Sound_Manager::hit_Sound, "hit_Sound", SoundKind::Blow, 1.0f},
     };
     engine::World& world = holder.world();
-    // Synthesised side by side: the clips are most of the scene's build time, and each is
-    // made from its own numbers alone. A few workers share them (every thread costs memory).
-    std::vector<SoundKind> missing;
-    for (const Binding& b : bindings)
-        if (!world.assets().audio_clip(sound_clip_name(b.kind)) &&
-            std::find(missing.begin(), missing.end(), b.kind) == missing.end())
-            missing.push_back(b.kind);
-    std::vector<std::shared_ptr<const engine::AudioClip>> made(missing.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < missing.size(); i = next++) made[i] = make_sound_clip(missing[i]);
-    };
-    const size_t workers = std::min<size_t>({3, missing.size(), std::max(1u, std::thread::hardware_concurrency())});
-    std::vector<std::future<void>> running;
-    for (size_t w = 1; w < workers; ++w) running.push_back(std::async(std::launch::async, work));
-    work();
-    for (auto& r : running) r.get();
-    for (auto& clip : made) world.assets().add(clip);
     for (const Binding& b : bindings) {
         engine::GameObject* child = world.create(b.name, &holder);
         manager.*b.field = child->add<engine::AudioSource>(sound_clip(world.assets(), b.kind), b.volume);

@@ -1,7 +1,7 @@
 #pragma once
-// The game's twelve sound effects, synthesised at start-up (48 kHz mono, peaks
-// at 0.8, short fades at both ends so none clicks), and the helper that gives
-// the sound manager its audio sources.
+// The game's twelve sound effects (48 kHz mono, peaks at 0.8, short fades at
+// both ends so none clicks), synthesised when first heard, and the helper that
+// gives the sound manager its audio sources.
 
 #include <array>
 #include <memory>
@@ -48,13 +48,17 @@ inline constexpr double kJailBarsLand = 0.35;
 // "grunt", "jail_bars", "win", "fail", "coin", "fanfare", "electric_crackle".
 std::string_view sound_clip_name(SoundKind kind);
 
-// A freshly synthesised clip; the same kind always gives the same samples.
+// A fresh clip of this kind: its length is known at once, its samples are synthesised when
+// first read; the same kind always gives the same samples.
 std::shared_ptr<const engine::AudioClip> make_sound_clip(SoundKind kind);
 // All twelve, in the order of kSoundKinds.
 std::vector<std::shared_ptr<const engine::AudioClip>> make_sound_clips();
 
-// The clip registered in `assets` under its name; synthesised and registered the first time.
+// The clip registered in `assets` under its name; made and registered the first time.
 std::shared_ptr<const engine::AudioClip> sound_clip(engine::Assets& assets, SoundKind kind);
+// Synthesises every clip in `assets` not made yet, on a few threads, and returns when all
+// are done: for a game that will play them aloud.
+void synthesise_sound_clips(const engine::Assets& assets);
 
 // Creates one child of `holder` per audio source of the manager, named exactly as the
 // manager's field, with an AudioSource playing its clip, and binds the field to it.

@@ -142,8 +142,7 @@ float Mixer::master_volume() const {
 }
 
 bool Mixer::render_clip(Voice& voice, float* out, std::size_t frames) {
-    const auto& s = voice.clip->samples();
-    const std::uint64_t n = s.size();
+    const std::uint64_t n = voice.clip->frame_count();
     const std::uint64_t src = voice.src_rate;
     const std::uint64_t rate = voice.out_rate;
     if (!out) {
@@ -152,6 +151,7 @@ bool Mixer::render_clip(Voice& voice, float* out, std::size_t frames) {
         voice.played = std::min(voice.played + frames, std::max(voice.played, end));
         return voice.played >= end;
     }
+    const auto& s = voice.clip->samples();
     // Source position played * src / rate, stepped without a divide per frame.
     std::uint64_t idx = voice.played * src / rate;
     std::uint64_t rem = voice.played * src % rate;

@@ -85,6 +85,18 @@ TEST_P(SoundClip, StartsAndEndsAtSilenceSoItDoesNotClick) {
     EXPECT_LT(peak({s.end() - 8, s.end()}), 0.4f);
 }
 
+TEST_P(SoundClip, ItsLengthIsKnownBeforeItIsMadeAndIsWhatIsMade) {
+    const auto clip = content::make_sound_clip(GetParam().kind);
+    const std::size_t declared = clip->frame_count();
+    EXPECT_FALSE(clip->synthesised());
+    // The synthesiser's own buffer: a length declared apart from it would show here as a cut or
+    // a padded tail of silence.
+    const auto& s = clip->samples();
+    EXPECT_TRUE(clip->synthesised());
+    EXPECT_EQ(s.size(), declared);
+    EXPECT_GT(std::abs(s[declared - 40]), 0.0f) << "the fade out reaches the last sample";
+}
+
 TEST_P(SoundClip, IsTheSameEveryTime) {
     const auto a = content::make_sound_clip(GetParam().kind);
     const auto b = content::make_sound_clip(GetParam().kind);
@@ -185,7 +197,23 @@ TEST(SoundManagerSources, EveryFieldIsBoundToAChildNamedAfterItWithItsClip) {
     world.prefs().set_float("Sound_Volume", 1.0f);
     manager->BT_Money_Sound();
     EXPECT_TRUE(manager->Money_Sound->is_playing()) << "a bound source really plays";
+    // Headless, nobody hears it: it plays to its end without being made.
+    world.step_seconds(1.0);
+    EXPECT_FALSE(manager->Money_Sound->is_playing());
+    EXPECT_FALSE(manager->Money_Sound->clip->synthesised());
     Sound_Manager::instance.reset();
+}
+
+TEST(SoundClips, SynthesisingForAWindowMakesEveryRegisteredClip) {
+    engine::Assets assets;
+    for (const ClipCase& c : kCases) content::sound_clip(assets, c.kind);
+    content::synthesise_sound_clips(assets);
+    for (const ClipCase& c : kCases) {
+        const auto clip = assets.audio_clip(c.name);
+        ASSERT_NE(clip, nullptr) << c.name;
+        EXPECT_TRUE(clip->synthesised()) << c.name;
+        EXPECT_EQ(clip->samples(), content::make_sound_clip(c.kind)->samples()) << c.name;
+    }
 }
 
 }  // namespace

@@ -55,6 +55,43 @@ TEST(AudioClipTest, DurationFollowsSampleRateAndSamplesAreClamped) {
     EXPECT_THROW(AudioClip("bad", {0.0f}, 0), std::invalid_argument);
 }
 
+TEST(AudioClipTest, ADeferredClipKnowsItsLengthAndIsMadeOnceWhenFirstRead) {
+    int made = 0;
+    const auto clip = AudioClip::make_deferred("later", 6, [&made] {
+        ++made;
+        return std::vector<float>{0.5f, 2.0f, -0.25f};  // short: the rest is silence
+    }, 3);
+    EXPECT_EQ(clip->frame_count(), 6u);
+    EXPECT_DOUBLE_EQ(clip->duration(), 2.0);
+    EXPECT_FALSE(clip->synthesised());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(clip->samples(), (std::vector<float>{0.5f, 1.0f, -0.25f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(clip->samples().size(), 6u);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->synthesised());
+    const auto cut = AudioClip::make_deferred("cut", 2, [] { return std::vector<float>{0.1f, 0.2f, 0.3f}; });
+    EXPECT_EQ(cut->samples(), (std::vector<float>{0.1f, 0.2f}));
+}
+
+// The mixing thread and the main thread read a deferred clip at once: it is made once.
+TEST(AudioClipThreaded, ReadOnTwoThreadsItIsMadeOnce) {
+    std::atomic<int> made{0};
+    const auto clip = AudioClip::make_deferred("shared", 48000, [&made] {
+        ++made;
+        return std::vector<float>(48000, 0.25f);
+    });
+    Mixer mixer;
+    mixer.play(clip, 1.0f);
+    std::thread mixing([&] {
+        std::vector<float> out(2 * 512);
+        mixer.mix(out.data(), 512);
+        EXPECT_FLOAT_EQ(out[0], 0.25f);
+    });
+    EXPECT_FLOAT_EQ(clip->samples()[100], 0.25f);
+    mixing.join();
+    EXPECT_EQ(made, 1);
+}
+
 // A half-second clip ends at half a second whatever its own rate.
 class ClipEndTime : public MixerTest, public ::testing::WithParamInterface<int> {};
 
