@@ -144,26 +144,30 @@ struct Screen {
 };
 
 // Hands the game's frame rate and screen-sleep wishes to SDL when they change.
+// The window never draws faster than the game's frame rate, whether vsync holds
+// or not (under Xvfb, on some drivers, or switched off it does not): a game that
+// names no rate is drawn at kDefaultFrameRate.
 class DeviceWishes {
 public:
+    static constexpr int kDefaultFrameRate = 60;
+
     void apply(const engine::DeviceSettings& wanted, platform::GameWindow& window) {
         if (first_ || wanted.screen_never_sleeps != never_sleeps_) {
             never_sleeps_ = wanted.screen_never_sleeps;
             window.set_screen_saver(!never_sleeps_);
         }
         first_ = false;
-        frame_rate_ = wanted.target_frame_rate;
+        frame_rate_ = wanted.target_frame_rate > 0 ? wanted.target_frame_rate : kDefaultFrameRate;
     }
-    // The shortest time a frame may take; zero when the game asks for no limit (vsync paces it).
+    // The shortest time a frame may take.
     Clock::duration min_frame() const {
-        if (frame_rate_ <= 0) return Clock::duration::zero();
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frame_rate_));
     }
 
 private:
     bool first_ = true;
     bool never_sleeps_ = false;
-    int frame_rate_ = -1;
+    int frame_rate_ = kDefaultFrameRate;
 };
 
 // For the benchmark: with ALIBI_REPORT_FIRST_FRAME set, the wall-clock time of the first
@@ -229,8 +233,7 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
             if (!first_frame.done()) timeline.mark("first frame presented");
             first_frame.presented();
         }
-        const Clock::duration min_frame = wishes.min_frame();
-        if (min_frame > Clock::duration::zero()) std::this_thread::sleep_until(frame_start + min_frame);
+        std::this_thread::sleep_until(frame_start + wishes.min_frame());
     }
     return 0;
 }
