@@ -60,10 +60,13 @@ GameHost::GameHost(const Options& options, const HostSettings& settings, const p
     services.analytics = &analytics_;
     services.haptics = settings.haptics;
     world_ = std::make_unique<engine::World>(services, settings.clock, options.seed);
-    content::register_game_scene(*world_);
+    content::register_game_scene(
+        *world_, {.stored_catalogue_checked = [this](const std::string& why) { stored_catalogue_checked(why); }});
     world_->load_scene_now(content::kGameSceneName);
-    save_notice_.emplace(*world_);
+    save_notice_.emplace(*world_, kSaveNoticeName, ScreenNotice::Edge::Bottom);
+    catalogue_notice_.emplace(*world_, kCatalogueNoticeName, ScreenNotice::Edge::Top);
     show_save_problem();
+    stored_catalogue_checked(catalogue_problem_);  // in case the first level start came before the notice
 }
 
 GameHost::~GameHost() {
@@ -76,7 +79,18 @@ void GameHost::notice(const std::string& line) {
 }
 
 void GameHost::show_save_problem() {
-    if (save_notice_) save_notice_->show(prefs_.store->unsaved_reason());
+    const std::string reason = prefs_.store->unsaved_reason();
+    if (save_notice_) save_notice_->show(reason.empty() ? std::string() : "Progress can't be saved: " + reason + ".");
+}
+
+void GameHost::stored_catalogue_checked(const std::string& why) {
+    if (why != catalogue_problem_ && !why.empty())
+        notice("The saved levels can't be played (" + why +
+               "); playing the game's own levels. The saved copy is kept as it is.");
+    catalogue_problem_ = why;
+    if (catalogue_notice_)
+        catalogue_notice_->show(why.empty() ? std::string()
+                                            : "Saved levels can't be played (" + why + "). Playing the game's own levels.");
 }
 
 }  // namespace app

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/options.hpp"
-#include "app/save_notice.hpp"
+#include "app/screen_notice.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/world.hpp"
@@ -50,6 +50,9 @@ public:
 private:
     // Shows, or hides, the on-screen notice for what the store says it could not save.
     void show_save_problem();
+    // Hears at each level start why the stored catalogue is not played ("" when it is): says it
+    // once, and keeps the on-screen notice up while it lasts.
+    void stored_catalogue_checked(const std::string& why);
 
     std::filesystem::path data_dir_;
     platform::OpenedPrefs prefs_;
@@ -59,7 +62,9 @@ private:
     std::unique_ptr<engine::SpeechService> speech_;
     platform::FileAnalytics analytics_;
     std::unique_ptr<engine::World> world_;
-    std::optional<SaveNotice> save_notice_;
+    std::optional<ScreenNotice> save_notice_;
+    std::optional<ScreenNotice> catalogue_notice_;
+    std::string catalogue_problem_;  // why the stored catalogue is not played; "" while it is
 };
 
 }  // namespace app

@@ -20,6 +20,8 @@ enum class Kind { Integer, Boolean, Text, List };
 struct Field {
     const char* key;
     Kind kind;
+    // Without it the level cannot be played to the end (no levels, no suspects, no persons, no questions).
+    bool needed = false;
 };
 
 const char* kind_words(Kind kind) {
@@ -100,26 +102,28 @@ class Checker {
 public:
     std::vector<CatalogueProblem> problems;
 
-    void add(std::string location, std::string message) {
-        problems.push_back({std::move(location), std::move(message)});
+    void add(std::string location, std::string message, bool blocks_play = false) {
+        problems.push_back({std::move(location), std::move(message), blocks_play});
     }
 
     // A record must be an object holding exactly its fields, each of its kind:
-    // the game would silently read a default for anything else.
+    // the game would silently read a default for anything else. `needed`: read as
+    // all defaults, the level could not be played to the end.
     bool record(const Json& v, const std::string& loc, std::initializer_list<Field> fields,
-                const char* what) {
+                const char* what, bool needed) {
         if (!v.is_object()) {
-            add(loc, std::string("must be an object (") + what + ")");
+            add(loc, std::string("must be an object (") + what + ")", needed);
             return false;
         }
         for (const Field& f : fields) {
             auto it = v.find(f.key);
             if (it == v.end())
                 add(loc + step(f.key),
-                    std::string("is missing; the game would read ") + default_words(f.kind));
+                    std::string("is missing; the game would read ") + default_words(f.kind), f.needed);
             else if (!has_kind(*it, f.kind))
-                add(loc + step(f.key), std::string("must be ") + kind_words(f.kind) +
-                                           "; the game would read " + default_words(f.kind));
+                add(loc + step(f.key),
+                    std::string("must be ") + kind_words(f.kind) + "; the game would read " + default_words(f.kind),
+                    f.needed);
         }
         for (auto it = v.begin(); it != v.end(); ++it) {
             bool known = false;
@@ -134,13 +138,14 @@ public:
         crime_scenes_ = crime_scenes;
         strip_slots_ = strip_slots;
         clue_counts_ = clue_counts;
-        if (!record(root, "", {{"levelInfos", Kind::List}}, "the catalogue")) return;
+        if (!record(root, "", {{"levelInfos", Kind::List, true}}, "the catalogue", true)) return;
         const Json* levels = get(root, "levelInfos", Kind::List);
         if (!levels) return;
         if (crime_scenes > 0 && levels->size() < static_cast<size_t>(crime_scenes))
             add("/levelInfos", "has " + count_of(levels->size(), "level", "levels") + " but there are " +
                                    std::to_string(crime_scenes) +
-                                   " crime scenes, each playing its own level");
+                                   " crime scenes, each playing its own level",
+                true);
         for (size_t i = 0; i < levels->size(); ++i) level((*levels)[i], i);
     }
 
@@ -153,29 +158,35 @@ private:
         const std::string loc = "/levelInfos" + step(i);
         if (!record(v, loc,
                     {{"levelNumber", Kind::Integer},
-                     {"suspectsOfLevels", Kind::Integer},
-                     {"peoplesQuestion", Kind::List},
+                     {"suspectsOfLevels", Kind::Integer, true},
+                     {"peoplesQuestion", Kind::List, true},
                      {"selectionQuestionData", Kind::List}},
-                    "a level"))
+                    "a level", true))
             return;
 
         if (const Json* suspects = get(v, "suspectsOfLevels", Kind::Integer)) {
             const int s = suspects->get<int>();
             const std::string at = loc + "/suspectsOfLevels";
-            if (s < 1) add(at, "is " + std::to_string(s) + "; a level needs at least one suspect to collect");
+            if (s < 1) add(at, "is " + std::to_string(s) + "; a level needs at least one suspect to collect", true);
             if (s > strip_slots_)
-                add(at, "is " + std::to_string(s) + " but the suspect strip has " +
-                            count_of(static_cast<size_t>(strip_slots_), "slot", "slots"));
+                add(at,
+                    "is " + std::to_string(s) + " but the suspect strip has " +
+                        count_of(static_cast<size_t>(strip_slots_), "slot", "slots"),
+                    true);
             if (i < clue_counts_.size() && s > clue_counts_[i])
-                add(at, "is " + std::to_string(s) + " but crime scene " + std::to_string(i) + " has " +
-                            count_of(static_cast<size_t>(clue_counts_[i]), "clue picture", "clue pictures"));
+                add(at,
+                    "is " + std::to_string(s) + " but crime scene " + std::to_string(i) + " has " +
+                        count_of(static_cast<size_t>(clue_counts_[i]), "clue picture", "clue pictures"),
+                    true);
         }
 
         const Json* people = get(v, "peoplesQuestion", Kind::List);
         if (people) {
             if (people->size() != kPersons)
-                add(loc + "/peoplesQuestion", "has " + count_of(people->size(), "person", "persons") +
-                                                  "; a level has exactly " + std::to_string(kPersons));
+                add(loc + "/peoplesQuestion",
+                    "has " + count_of(people->size(), "person", "persons") + "; a level has exactly " +
+                        std::to_string(kPersons),
+                    people->size() < kPersons);
             size_t guilty = 0;
             for (size_t p = 0; p < people->size(); ++p) {
                 const Json& person = (*people)[p];
@@ -184,7 +195,7 @@ private:
                 if (dornavel && dornavel->get<bool>()) ++guilty;
             }
             if (guilty == 0)
-                add(loc + "/peoplesQuestion", "has no person with dornavel true; the level cannot be won");
+                add(loc + "/peoplesQuestion", "has no person with dornavel true; the level cannot be won", true);
             else if (guilty > 1)
                 add(loc + "/peoplesQuestion",
                     "has " + std::to_string(guilty) + " persons with dornavel true; exactly one is guilty");
@@ -207,10 +218,10 @@ private:
     }
 
     void person(const Json& v, const std::string& loc) {
-        if (!record(v, loc, {{"questions", Kind::List}, {"dornavel", Kind::Boolean}}, "a person")) return;
+        if (!record(v, loc, {{"questions", Kind::List, true}, {"dornavel", Kind::Boolean}}, "a person", true)) return;
         const Json* questions = get(v, "questions", Kind::List);
         if (!questions) return;
-        if (questions->empty()) add(loc + "/questions", "is empty; a person needs at least one question");
+        if (questions->empty()) add(loc + "/questions", "is empty; a person needs at least one question", true);
         for (size_t q = 0; q < questions->size(); ++q)
             question((*questions)[q], loc + "/questions" + step(q));
     }
@@ -221,7 +232,7 @@ private:
                      {"mainQuestion", Kind::Text},
                      {"optionsOfQuestion", Kind::List},
                      {"mainAnswer", Kind::Integer}},
-                    "a question"))
+                    "a question", false))
             return;
         if (const Json* text = get(v, "mainQuestion", Kind::Text))
             if (text->get_ref<const std::string&>().find_first_not_of(" \t\r\n") == std::string::npos)
@@ -251,7 +262,7 @@ private:
     }
 
     void marks(const Json& v, const std::string& loc, size_t person, long questions) {
-        if (!record(v, loc, {{"selectionDataInfo", Kind::List}}, "a person's clipboard marks")) return;
+        if (!record(v, loc, {{"selectionDataInfo", Kind::List}}, "a person's clipboard marks", false)) return;
         const Json* info = get(v, "selectionDataInfo", Kind::List);
         if (!info) return;
         if (questions >= 0 && info->size() < static_cast<size_t>(questions))
@@ -265,7 +276,7 @@ private:
             const std::string at = loc + "/selectionDataInfo" + step(e);
             if (!record(mark, at,
                         {{"selectionQuestionStatus", Kind::Integer}, {"selectionQuestion", Kind::Text}},
-                        "a clipboard mark"))
+                        "a clipboard mark", false))
                 continue;
             if (const Json* status = get(mark, "selectionQuestionStatus", Kind::Integer))
                 if (status->get<int>() != 0)
@@ -282,15 +293,21 @@ std::vector<CatalogueProblem> check_catalogue(std::string_view json_text, int cr
     Checker checker;
     engine::JsonParse parsed = engine::parse_json(json_text);
     if (!parsed) {
-        checker.add("", parsed.error ? parsed.error->message : "not valid JSON");
+        checker.add("", parsed.error ? parsed.error->message : "not valid JSON", true);
         return checker.problems;
     }
     if (!parsed.value->is_object()) {
-        checker.add("", "must be a JSON object holding levelInfos");
+        checker.add("", "must be a JSON object holding levelInfos", true);
         return checker.problems;
     }
     checker.document(*parsed.value, crime_scenes, strip_slots, clue_counts);
     return checker.problems;
+}
+
+std::string why_not_playable(std::string_view json_text) {
+    for (const CatalogueProblem& p : check_catalogue(json_text))
+        if (p.blocks_play) return format_problem(p);
+    return {};
 }
 
 std::string format_problem(const CatalogueProblem& problem) {

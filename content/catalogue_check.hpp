@@ -18,6 +18,9 @@ struct CatalogueProblem {
     // "/levelInfos/2/peoplesQuestion/1/questions/0/mainAnswer"; empty for the whole document.
     std::string location;
     std::string message;  // plain words
+    // The game could not play it to the end at all: a crime scene without a level, a level
+    // without suspects to collect or with more than the scene hides, persons or questions missing.
+    bool blocks_play = false;
 };
 
 // Every problem found, empty when the catalogue is sound: for each record its
@@ -26,6 +29,11 @@ struct CatalogueProblem {
 std::vector<CatalogueProblem> check_catalogue(std::string_view json_text, int crime_scenes = kCrimeScenes,
                                               int strip_slots = kSuspectSlots,
                                               std::span<const int> clue_counts = kCluePictures);
+
+// The first problem that keeps a stored catalogue from being played to the end, formatted; empty
+// when it can be played (lesser problems are left to the game's own handling). The game scene
+// asks this of the stored copy at every level start.
+std::string why_not_playable(std::string_view json_text);
 
 // "location: message", with "document" standing for the empty location.
 std::string format_problem(const CatalogueProblem& problem);

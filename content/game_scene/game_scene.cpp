@@ -4,6 +4,7 @@
 
 #include "content/audio/sound_clips.hpp"
 #include "content/catalogue.hpp"
+#include "content/catalogue_check.hpp"
 #include "content/game_scene/game_scene_builders.hpp"
 #include "content/game_scene/props/textures.hpp"
 #include "engine/world.hpp"
@@ -43,7 +44,7 @@ void build_sound_manager(engine::World& w) {
 
 }  // namespace
 
-void build_game_scene(engine::World& w) {
+void build_game_scene(engine::World& w, const GameSceneHooks& hooks) {
     scene::ensure_game_textures(w.assets());
 
     // The SDK start-ups come first, so analytics is up before the level-start event.
@@ -53,7 +54,10 @@ void build_game_scene(engine::World& w) {
     auto* game = add_manager<ZEV_GameManager>(w, "ZEV_GameManager");
     auto* ui = add_manager<ZEV_UIManager>(w, "ZEV_UIManager");
     auto* environments = add_manager<EnvironmentManager>(w, "EnvironmentManager");
-    add_manager<DataManager>(w, "DataManager");
+    auto* data = add_manager<DataManager>(w, "DataManager");
+    // A stored catalogue is played only when the game could finish it; the check is the content check's.
+    data->whyStoredCatalogueUnplayable = [](std::string_view text) { return why_not_playable(text); };
+    data->onStoredCatalogueChecked = hooks.stored_catalogue_checked;
     add_manager<Analytics_LVL_Data_sent_Manager>(w, "Analytics_LVL_Data_sent_Manager");
     build_sound_manager(w);
     add_manager<HapticFeedbackManager>(w, "HapticFeedbackManager");
@@ -78,8 +82,9 @@ void build_game_scene(engine::World& w) {
     scene::build_canvas(w, *ui, *game);
 }
 
-void register_game_scene(engine::World& world) {
-    world.register_scene(std::string(kGameSceneName), build_game_scene);
+void register_game_scene(engine::World& world, GameSceneHooks hooks) {
+    world.register_scene(std::string(kGameSceneName),
+                         [hooks = std::move(hooks)](engine::World& w) { build_game_scene(w, hooks); });
 }
 
 }  // namespace content

@@ -19,13 +19,19 @@ void DataManager::LoadData() {
         SetLevelDataIntoPrefs();
         return;
     }
-    LevelDataParse stored = level_data_from_json_text(prefs().get_string(LEVEL_PREFS_DATA));
-    if (!stored.ok()) {
+    const std::string text = prefs().get_string(LEVEL_PREFS_DATA);
+    LevelDataParse stored = level_data_from_json_text(text);
+    std::string why;
+    if (!stored.ok())
+        why = "it could not be read: " + stored.error;
+    else if (whyStoredCatalogueUnplayable)
+        why = whyStoredCatalogueUnplayable(text);
+    if (onStoredCatalogueChecked) onStoredCatalogueChecked(why);
+    if (!why.empty()) {
         // Never overwrite the player's stored copy: it may be repairable, and a
         // later build may read it. This level plays the scene's catalogue.
-        log(std::string("DataManager: the stored level catalogue \"") + LEVEL_PREFS_DATA +
-            "\" could not be read (" + stored.error +
-            "); playing the scene's catalogue, the stored text is kept");
+        log(std::string("DataManager: the stored level catalogue \"") + LEVEL_PREFS_DATA + "\" is not played (" +
+            why + "); playing the scene's catalogue, the stored text is kept");
         return;
     }
     game->levelDataRef = std::move(stored.data);

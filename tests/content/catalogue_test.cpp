@@ -27,6 +27,7 @@ Json shipped_json() {
 }
 
 TEST(ShippedCatalogue, PassesTheCheck) {
+    EXPECT_EQ(content::why_not_playable(content::shipped_catalogue_text()), "");
     auto problems = content::check_catalogue(content::shipped_catalogue_text());
     EXPECT_TRUE(problems.empty()) << describe(problems);
 }
@@ -211,9 +212,24 @@ TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
          {"/levelInfos"},
          "must be a list"},
     };
+    // What the game could not play to the end: in place of such a stored copy it plays its own catalogue.
+    const std::set<std::string> unplayable = {
+        "a crime scene without its level",
+        "two persons",
+        "more suspects than clue pictures",
+        "more suspects than strip slots and clue pictures",
+        "no suspect to collect",
+        "nobody guilty",
+        "guilty flag written as text",  // read as false: nobody guilty
+        "a person without questions",
+        "a level that is not an object",
+        "levels not a list",
+    };
     for (const Broken& c : cases) {
         Json d = shipped_json();
         c.change(d);
+        const std::string why = content::why_not_playable(engine::dump_compact(d));
+        EXPECT_EQ(!why.empty(), unplayable.count(c.name) == 1) << c.name << ": " << why;
         auto problems = content::check_catalogue(engine::dump_compact(d));
         std::vector<std::string> locations;
         for (const auto& p : problems) locations.push_back(p.location);
@@ -238,6 +254,7 @@ TEST(CatalogueCheck, DocumentsThatAreNoCatalogue) {
     for (const Case& c : cases) {
         auto problems = content::check_catalogue(c.text);
         ASSERT_EQ(problems.size(), 1u) << c.text << describe(problems);
+        EXPECT_EQ(content::why_not_playable(c.text), content::format_problem(problems[0])) << c.text;
         EXPECT_NE(problems[0].message.find(c.words), std::string::npos) << c.text << describe(problems);
         EXPECT_EQ(problems[0].location, std::string(c.words) == "is missing" ? "/levelInfos" : "") << c.text;
     }

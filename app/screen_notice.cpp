@@ -1,4 +1,4 @@
-#include "app/save_notice.hpp"
+#include "app/screen_notice.hpp"
 
 #include "engine/game_object.hpp"
 #include "engine/ui/ui.hpp"
@@ -15,15 +15,16 @@ constexpr float kWidth = 1040;
 constexpr float kPadding = 8;
 // A generous guess at how many characters one line holds, for the height of the strip.
 constexpr size_t kCharactersPerLine = 60;
+// The level and coin counters take the top of the screen down to here.
+constexpr float kBelowCounters = 140;
 
 }  // namespace
 
-SaveNotice::SaveNotice(engine::World& world) {
+ScreenNotice::ScreenNotice(engine::World& world, const char* name, Edge edge) : edge_(edge) {
     engine::World::BuildBatch batch(world);
-    engine::GameObject* root = world.create(kSaveNoticeName);
+    engine::GameObject* root = world.create(name);
     root->add<engine::UiRect>(engine::UiRect::full());
     root->add<engine::Canvas>()->set_sort_order(kSortOrder);
-    // Along the bottom edge, below the game's own buttons and panels.
     engine::GameObject* strip = world.create("strip", root);
     strip->add<engine::UiRect>();
     auto* background = strip->add<engine::Image>("", engine::Color{0.55f, 0.08f, 0.08f, 0.9f});
@@ -40,17 +41,19 @@ SaveNotice::SaveNotice(engine::World& world) {
     label_object_ = text;
 }
 
-void SaveNotice::show(const std::string& reason) {
+void ScreenNotice::show(const std::string& text) {
     if (!root_ || !strip_ || !label_object_) return;
-    const std::string text = reason.empty() ? std::string() : "Progress can't be saved: " + reason + ".";
     if (engine::Label* label = label_object_->get<engine::Label>()) label->set_text(text);
     if (engine::UiRect* rect = strip_->get<engine::UiRect>()) {
         const size_t lines = 1 + text.size() / kCharactersPerLine;
         const float height = static_cast<float>(lines) * kFontSize * 1.3f + 2 * kPadding;
         const float side = (1080 - kWidth) / 2;
-        rect->set_layout(engine::UiRect::anchored({0.5f, 1.0f}, {0.5f, 1.0f}, {kWidth, height}, {0, -side}));
+        if (edge_ == Edge::Bottom)
+            rect->set_layout(engine::UiRect::anchored({0.5f, 1.0f}, {0.5f, 1.0f}, {kWidth, height}, {0, -side}));
+        else
+            rect->set_layout(engine::UiRect::anchored({0.5f, 0.0f}, {0.5f, 0.0f}, {kWidth, height}, {0, kBelowCounters}));
     }
-    root_->set_active(!reason.empty());
+    root_->set_active(!text.empty());
 }
 
 }  // namespace app
