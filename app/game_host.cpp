@@ -74,6 +74,7 @@ GameHost::~GameHost() {
 }
 
 void GameHost::notice(const std::string& line) {
+    notices_.push_back(line);
     say(line);
     log_.write(line);
 }

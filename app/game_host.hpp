@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.hpp"
 #include "app/screen_notice.hpp"
@@ -46,6 +47,8 @@ public:
     engine::DebugLog& log() { return log_; }
     // Says the line on standard error and writes it to the log.
     void notice(const std::string& line);
+    // Every notice so far; right after construction, what the start-up had to tell.
+    const std::vector<std::string>& notices() const { return notices_; }
 
 private:
     // Shows, or hides, the on-screen notice for what the store says it could not save.
@@ -54,6 +57,7 @@ private:
     // once, and keeps the on-screen notice up while it lasts.
     void stored_catalogue_checked(const std::string& why);
 
+    std::vector<std::string> notices_;
     std::filesystem::path data_dir_;
     platform::OpenedPrefs prefs_;
     engine::DebugLog log_;

@@ -113,10 +113,18 @@ private:
     std::thread thread_;  // last: starts once the rest is in place
 };
 
+// A player who started the game from a menu has no terminal to read what went wrong, so
+// it is shown in a box as well (a box waits for the player to close it). Without any
+// display there is nowhere to show it; standard error has said it.
+void show_message_box(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
+}
+
 // The window and its renderer, or a sentence saying why there are none.
 struct Screen {
     std::unique_ptr<platform::GameWindow> window;
     std::unique_ptr<platform::Renderer> renderer;
+    std::string why_not;  // set when open() fails
 
     bool open(bool fit_to_display, Timeline& timeline) {
         std::string error;
@@ -124,13 +132,15 @@ struct Screen {
         config.fit_to_display = fit_to_display;
         window = platform::GameWindow::open(config, &error);
         if (!window) {
+            why_not = error;
             say(error + "; `alibi --headless --autoplay` plays without a window");
             return false;
         }
         timeline.mark("window and OpenGL context open");
         renderer = platform::Renderer::create(&error);
         if (!renderer) {
-            say("cannot draw the game: " + error);
+            why_not = "cannot draw the game: " + error;
+            say(why_not);
             return false;
         }
         timeline.mark("renderer ready (font, shaders)");
@@ -202,9 +212,19 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
     const SpeechBackend speech = options.speech_given ? options.speech : SpeechBackend::Espeak;
     HostBuilder builder(options, HostSettings{engine::ClockMode::Real, speech, &haptics}, folder);
     Screen screen;
-    if (!screen.open(true, timeline)) return 1;
+    if (!screen.open(true, timeline)) {
+        show_message_box("Alibi cannot start", "Alibi could not open its window: " + screen.why_not + ".");
+        return 1;
+    }
     const std::unique_ptr<GameHost> host = builder.take();
     timeline.mark("game and scene built");
+    // What went wrong with the data folder (nothing saved, a damaged file kept aside) is news
+    // the player needs before playing.
+    if (!host->notices().empty()) {
+        std::string text;
+        for (const std::string& line : host->notices()) text += (text.empty() ? "" : "\n\n") + line;
+        show_message_box("Alibi: your data folder", text);
+    }
     engine::World& world = host->world();
     platform::DesktopAudio audio(world);
     timeline.mark("sound device open");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -85,6 +86,9 @@ public:
     }
     void terminate() {
         if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+    void kill_now() {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
     }
     // True once the child has ended (within `seconds`); exit_status() then says how.
     bool wait_exit(double seconds) {
@@ -217,6 +221,85 @@ double changed_share(const Picture& a, const Picture& b) {
     return static_cast<double>(changed) / static_cast<double>(a.rgba.size() / 4);
 }
 
+// The environment the game runs in on the test's display, with Mesa's software renderer.
+std::vector<std::string> game_environment(const Display& display) {
+    std::vector<std::string> env = current_environment();
+    set_variable(env, "DISPLAY", display.name());
+    set_variable(env, "LIBGL_ALWAYS_SOFTWARE", "1");
+    std::erase_if(env, [](const std::string& e) { return e.rfind("WAYLAND_DISPLAY=", 0) == 0; });
+    // Under AddressSanitizer the game is checked for memory errors but not for leaks: Mesa's
+    // driver, unloaded at exit, leaves allocations that no suppression can name (their module is
+    // gone). The same code's leaks are checked headless, in-process, by the app tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    set_variable(env, "ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+    return env;
+}
+
+// Whether a window with this title is on the display.
+bool window_titled(const Display& display, const std::string& title) {
+    const std::string command = "xwininfo -root -tree -display " + display.name() + " 2>/dev/null";
+    std::FILE* list = ::popen(command.c_str(), "r");
+    if (!list) return false;
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, list)) > 0;) text.append(chunk, n);
+    ::pclose(list);
+    return text.find("\"" + title + "\"") != std::string::npos;
+}
+
+// Started from a menu there is no terminal to read: what keeps the game from starting or from
+// saving is shown in a box on the screen.
+struct MessageBoxCase {
+    const char* name;
+    const char* environment;  // NAME=VALUE added to the game's, or ""
+    bool unusable_data_folder;
+    const char* title;
+};
+
+class MenuStart : public testing::TestWithParam<MessageBoxCase> {};
+
+TEST_P(MenuStart, ShowsWhatWentWrongInABox) {
+    const MessageBoxCase& c = GetParam();
+    const Display& display = Display::get();
+    ASSERT_FALSE(display.name().empty()) << "the windowed game needs an X server: " << display.error();
+    ASSERT_FALSE(window_titled(display, c.title)) << "a box from an earlier run is still open";
+    const fs::path dir = fs::temp_directory_path() / ("alibi-menu-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path data = dir / "data";
+    if (c.unusable_data_folder) {
+        // A folder cannot be made inside a file, whoever runs the test.
+        std::FILE* f = std::fopen((dir / "a-file").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        data = dir / "a-file" / "data";
+    }
+    std::vector<std::string> env = game_environment(display);
+    if (*c.environment) {
+        const std::string assignment = c.environment;
+        const size_t eq = assignment.find('=');
+        set_variable(env, assignment.substr(0, eq), assignment.substr(eq + 1));
+    }
+    Child game({ALIBI_EXECUTABLE, "--speech", "fake", "--data-dir", data.string()}, env, false);
+    ASSERT_TRUE(game.started());
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown && game.running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shown = window_titled(display, c.title);
+    }
+    EXPECT_TRUE(shown) << "no window titled \"" << c.title << "\" appeared"
+                       << (game.running() ? "" : " (the game ended without one)");
+    game.kill_now();
+    EXPECT_TRUE(game.wait_exit(10.0));
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuStart,
+    testing::Values(MessageBoxCase{"NoOpenGL33", "MESA_GL_VERSION_OVERRIDE=2.1", false, "Alibi cannot start"},
+                    MessageBoxCase{"DataFolderCannotBeMade", "", true, "Alibi: your data folder"}),
+    [](const testing::TestParamInfo<MessageBoxCase>& info) { return std::string(info.param.name); });
+
 class WindowGame : public testing::Test {
 protected:
     static void TearDownTestSuite() { Display::get().stop(); }
@@ -230,16 +313,7 @@ protected:
     void start_game() {
         const Display& display = Display::get();
         ASSERT_FALSE(display.name().empty()) << "the windowed game needs an X server: " << display.error();
-        std::vector<std::string> env = current_environment();
-        set_variable(env, "DISPLAY", display.name());
-        set_variable(env, "LIBGL_ALWAYS_SOFTWARE", "1");
-        std::erase_if(env, [](const std::string& e) { return e.rfind("WAYLAND_DISPLAY=", 0) == 0; });
-        // Under AddressSanitizer the game is checked for memory errors but not for leaks: Mesa's
-        // driver, unloaded at exit, leaves allocations that no suppression can name (their module is
-        // gone). The same code's leaks are checked headless, in-process, by the app tests.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        set_variable(env, "ASAN_OPTIONS",
-                     std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+        const std::vector<std::string> env = game_environment(display);
         game = std::make_unique<Child>(
             std::vector<std::string>{ALIBI_EXECUTABLE, "--automation", "--data-dir", (dir / "data").string()},
             env, true);
