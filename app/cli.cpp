@@ -17,6 +17,7 @@
 #include "app/autoplay.hpp"
 #include "app/game_host.hpp"
 #include "app/options.hpp"
+#include "app/version.hpp"
 #include "app/window_game.hpp"
 #include "content/catalogue.hpp"
 #include "content/catalogue_check.hpp"
@@ -143,6 +144,10 @@ int run_cli(int argc, char** argv) {
         std::fputs(usage_text().c_str(), stdout);
         return 0;
     }
+    if (o.mode == Mode::Version) {
+        std::printf("alibi %s\n", kVersion);
+        return 0;
+    }
     if (o.mode == Mode::ValidateContent) return validate_content(o.content_file, std::cout, std::cerr);
     // Held until the game ends: one running copy owns a data folder at a time.
     const platform::DataFolder folder = platform::DataFolder::claim(platform::player_data_dir(o.data_dir));
@@ -158,6 +163,7 @@ int run_cli(int argc, char** argv) {
         case Mode::Autoplay: return run_headless_autoplay(o, folder);
         case Mode::Window: return run_window_game(o, folder);
         case Mode::Help:
+        case Mode::Version:
         case Mode::ValidateContent: break;
     }
     return 2;

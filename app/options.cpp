@@ -40,13 +40,14 @@ std::string usage_text() {
            "  --seed N                  seed the random generator (default 1)\n"
            "  --speech fake|espeak      lines reported done at once or spoken by espeak-ng\n"
            "                            (default: espeak in the window, fake otherwise)\n"
+           "  --version                 print the version\n"
            "  --help                    show this text\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     Options& o = parsed.options;
-    bool automation = false, autoplay = false, validate = false, help = false, levels_given = false;
+    bool automation = false, autoplay = false, validate = false, help = false, version = false, levels_given = false;
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
         return parsed;
@@ -64,6 +65,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--version") {
+            version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--automation") {
@@ -110,6 +113,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
     if (help) {
         o.mode = Mode::Help;
+        return parsed;
+    }
+    if (version) {
+        o.mode = Mode::Version;
         return parsed;
     }
     if (int(automation) + int(autoplay) + int(validate) > 1)

@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Mode { Window, Automation, Autoplay, ValidateContent, Help };
+enum class Mode { Window, Automation, Autoplay, ValidateContent, Help, Version };
 
 // Who speaks the game's lines: the recording fake (every line reported done at once, so headless
 // runs stay deterministic) or espeak-ng through the mixer.

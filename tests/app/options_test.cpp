@@ -13,6 +13,8 @@ TEST(Options, ModesAndValues) {
     } cases[] = {
         {{}, Mode::Window, false},
         {{"--help"}, Mode::Help, false},
+        {{"--version"}, Mode::Version, false},
+        {{"--version", "--help"}, Mode::Help, false},
         {{"--headless", "--automation"}, Mode::Automation, true},
         {{"--automation"}, Mode::Automation, false},
         {{"--headless", "--autoplay", "--levels", "3"}, Mode::Autoplay, true},
