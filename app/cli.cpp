@@ -25,6 +25,7 @@
 #include "engine/json.hpp"
 #include "engine/world.hpp"
 #include "platform/data_dir.hpp"
+#include "platform/desktop/window/message_box.hpp"
 
 namespace app {
 
@@ -154,6 +155,11 @@ int run_cli(int argc, char** argv) {
     if (folder.state() == platform::DataFolder::State::InUse) {
         say("cannot start: " + folder.reason() + ". Close that copy first, or give this one another folder with "
             "--data-dir.");
+        // Started from a menu, the player has no terminal where this was said.
+        if (o.mode == Mode::Window) {
+            platform::show_message_box("Alibi cannot start",
+                                       "Alibi cannot start: " + folder.reason() + ". Close that copy first.");
+        }
         return 1;
     }
     switch (o.mode) {

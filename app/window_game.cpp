@@ -23,6 +23,7 @@
 #include "platform/desktop/sdl_lifetime.hpp"
 #include "platform/desktop/window/game_window.hpp"
 #include "platform/desktop/window/line_reader.hpp"
+#include "platform/desktop/window/message_box.hpp"
 #include "platform/draw/screenshot.hpp"
 
 namespace app {
@@ -112,13 +113,6 @@ private:
     std::exception_ptr error_;
     std::thread thread_;  // last: starts once the rest is in place
 };
-
-// A player who started the game from a menu has no terminal to read what went wrong, so
-// it is shown in a box as well (a box waits for the player to close it). Without any
-// display there is nowhere to show it; standard error has said it.
-void show_message_box(const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr);
-}
 
 // The window and its renderer, or a sentence saying why there are none.
 struct Screen {
@@ -213,7 +207,8 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
     HostBuilder builder(options, HostSettings{engine::ClockMode::Real, speech, &haptics}, folder);
     Screen screen;
     if (!screen.open(true, timeline)) {
-        show_message_box("Alibi cannot start", "Alibi could not open its window: " + screen.why_not + ".");
+        // Started from a menu, the player has no terminal where this was said.
+        platform::show_message_box("Alibi cannot start", "Alibi could not open its window: " + screen.why_not + ".");
         return 1;
     }
     const std::unique_ptr<GameHost> host = builder.take();
@@ -223,7 +218,7 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
     if (!host->notices().empty()) {
         std::string text;
         for (const std::string& line : host->notices()) text += (text.empty() ? "" : "\n\n") + line;
-        show_message_box("Alibi: your data folder", text);
+        platform::show_message_box("Alibi: your data folder", text);
     }
     engine::World& world = host->world();
     platform::DesktopAudio audio(world);

@@ -27,7 +27,7 @@ configure_file(packaging/changelog.in ${dist}/changelog @ONLY)
 
 # The icons are painted by the game's own painter, one PNG per size.
 add_executable(alibi_paint_icons packaging/paint_icons.cpp)
-target_link_libraries(alibi_paint_icons PRIVATE alibi_content alibi_desktop)
+target_link_libraries(alibi_paint_icons PRIVATE alibi_content alibi_draw)
 alibi_warnings(alibi_paint_icons)
 set(icon_files "")
 foreach(size IN LISTS ALIBI_ICON_SIZES)

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "content/icon/app_icon.hpp"
-#include "platform/desktop/render/screenshot.hpp"
+#include "platform/draw/screenshot.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 4) {

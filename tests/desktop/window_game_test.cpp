@@ -54,7 +54,14 @@ public:
         args.push_back(nullptr);
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+        // A group of its own, so that kill_now() also reaches what it forked (SDL shows its
+        // message boxes from a child process).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawnp(&pid_, argv[0].c_str(), &actions, &attributes, args.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (pipes) {
             ::close(in[0]);
@@ -87,8 +94,9 @@ public:
     void terminate() {
         if (pid_ > 0) ::kill(pid_, SIGTERM);
     }
+    // Ends it and everything it started, at once.
     void kill_now() {
-        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        if (pid_ > 0) ::kill(-pid_, SIGKILL);
     }
     // True once the child has ended (within `seconds`); exit_status() then says how.
     bool wait_exit(double seconds) {
@@ -249,10 +257,12 @@ bool window_titled(const Display& display, const std::string& title) {
 
 // Started from a menu there is no terminal to read: what keeps the game from starting or from
 // saving is shown in a box on the screen.
+enum class DataFolder { Fresh, CannotBeMade, InUse };
+
 struct MessageBoxCase {
     const char* name;
     const char* environment;  // NAME=VALUE added to the game's, or ""
-    bool unusable_data_folder;
+    DataFolder folder;
     const char* title;
 };
 
@@ -267,7 +277,7 @@ TEST_P(MenuStart, ShowsWhatWentWrongInABox) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::path data = dir / "data";
-    if (c.unusable_data_folder) {
+    if (c.folder == DataFolder::CannotBeMade) {
         // A folder cannot be made inside a file, whoever runs the test.
         std::FILE* f = std::fopen((dir / "a-file").c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -275,6 +285,15 @@ TEST_P(MenuStart, ShowsWhatWentWrongInABox) {
         data = dir / "a-file" / "data";
     }
     std::vector<std::string> env = game_environment(display);
+    // A copy already playing on the folder: once it has answered, it holds the folder.
+    std::unique_ptr<Child> first;
+    if (c.folder == DataFolder::InUse) {
+        first = std::make_unique<Child>(
+            std::vector<std::string>{ALIBI_EXECUTABLE, "--headless", "--automation", "--data-dir", data.string()},
+            env, true);
+        ASSERT_TRUE(first->write_line(R"({"cmd": "step"})"));
+        ASSERT_TRUE(first->read_line(60.0)) << "the first copy does not answer";
+    }
     if (*c.environment) {
         const std::string assignment = c.environment;
         const size_t eq = assignment.find('=');
@@ -296,8 +315,10 @@ TEST_P(MenuStart, ShowsWhatWentWrongInABox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuStart,
-    testing::Values(MessageBoxCase{"NoOpenGL33", "MESA_GL_VERSION_OVERRIDE=2.1", false, "Alibi cannot start"},
-                    MessageBoxCase{"DataFolderCannotBeMade", "", true, "Alibi: your data folder"}),
+    testing::Values(
+        MessageBoxCase{"NoOpenGL33", "MESA_GL_VERSION_OVERRIDE=2.1", DataFolder::Fresh, "Alibi cannot start"},
+        MessageBoxCase{"DataFolderCannotBeMade", "", DataFolder::CannotBeMade, "Alibi: your data folder"},
+        MessageBoxCase{"DataFolderInUse", "", DataFolder::InUse, "Alibi cannot start"}),
     [](const testing::TestParamInfo<MessageBoxCase>& info) { return std::string(info.param.name); });
 
 class WindowGame : public testing::Test {

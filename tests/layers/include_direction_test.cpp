@@ -28,6 +28,7 @@ struct Layer {
 constexpr Layer kLayers[] = {
     {"engine/", 0},           {"game/", 1},     {"content/", 2}, {"platform/draw/", 3},
     {"platform/", 4},         {"app/", 5},      {"fuzz/", 5},    {"bench/", 5},
+    {"packaging/", 5},
     {"tests/engine/", 0},     {"tests/game/", 1}, {"tests/content/", 2}, {"tests/draw/", 3},
     {"tests/platform/", 4},   {"tests/desktop/", 4}, {"tests/app/", 5}, {"tests/soak/", 5},
     {"tests/layers/", 0},
@@ -149,7 +150,7 @@ TEST(IncludeDirection, NoIncludeInTheTreePointsUp) {
     const auto exists = [&](const std::string& path) { return fs::is_regular_file(root / path); };
     std::vector<std::string> problems;
     int files = 0;
-    for (const char* top : {"engine", "game", "content", "platform", "app", "tests", "fuzz", "bench"}) {
+    for (const char* top : {"engine", "game", "content", "platform", "app", "tests", "fuzz", "bench", "packaging"}) {
         if (!fs::exists(root / top)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
             const std::string ext = entry.path().extension().string();
