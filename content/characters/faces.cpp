@@ -820,10 +820,11 @@ void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_nu
     auto bandMat = fresh(world, "Suspect_" + n + "_Expression");
     auto leftEyeMat = fresh(world, "Suspect_" + n + "_LeftEye");
     auto rightEyeMat = fresh(world, "Suspect_" + n + "_RightEye");
-    // The band's and the eyes' pictures are clear where they show no feature, so
-    // the shaded skin plate shows through and no edge of theirs runs across the face.
-    for (auto* m : {bandMat.get(), leftEyeMat.get(), rightEyeMat.get()}) m->set_color({1, 1, 1, 0.99f});
     auto mouthMat = fresh(world, "Suspect_" + n + "_Mouth");
+    // The band's, the eyes' and the mouth's pictures are clear where they show no
+    // feature, so the shaded skin plate shows through and no edge of theirs runs across the face.
+    for (auto* m : {bandMat.get(), leftEyeMat.get(), rightEyeMat.get(), mouthMat.get()})
+        m->set_color({1, 1, 1, 0.99f});
     if (auto* r = own_renderer(plate)) r->set_material(skin);
     if (auto* r = own_renderer(band)) r->set_material(bandMat);
     if (auto* r = own_renderer(mouth)) r->set_material(mouthMat);

@@ -15,8 +15,8 @@
 //     same material, so the last one written shows).
 // Bruises stay on the forehead, cheeks, nose and chin, which the band and the
 // mouth leave uncovered. Around the painted features the band, eye and mouth
-// pictures are skin coloured with zero alpha; the band and the eyes are drawn
-// blended, so the shaded, bruised plate shows round them with no edge.
+// pictures are skin coloured with zero alpha and drawn blended, so the
+// shaded, bruised plate shows round them with no edge.
 //
 // Texture names (n is the head look's number, 1 to kHeadLooks; the first
 // crime scene's persons 1 to 3 wear looks 1 to 3):

@@ -185,15 +185,15 @@ TEST(RoomLooks, NothingThePlayerReadsIsSmallerThanTheQuestion) {
     EXPECT_GE(answer->get<engine::Label>()->font_size, size);
 }
 
-// The band over the eyes and the eyes' pictures blend into the skin plate,
+// The band over the eyes, the eyes' and the mouth's pictures blend into the skin plate,
 // so no edge of theirs shows across the face.
 TEST(RoomLooks, TheFacesFeaturesBlendIntoTheSkin) {
     fixture::LoadedGameScene s;
     for (auto& person : ZEV_GameManager::instance->investigationPeople) {
         auto* face = person->get<PeopleOwnBehavior>();
         ASSERT_TRUE(face);
-        ASSERT_GE(face->FacialExpresionMat.size(), 3u);
-        for (size_t m = 0; m < 3; ++m) {
+        ASSERT_EQ(face->FacialExpresionMat.size(), 4u);
+        for (size_t m = 0; m < 4; ++m) {
             EXPECT_LT(face->FacialExpresionMat[m]->color().a, 0.999f) << person->name() << " material " << m;
             const auto& picture = face->Idle[m];
             ASSERT_TRUE(picture);

@@ -155,7 +155,13 @@ void dress_workshop(engine::World& w, GameObject* room) {
                       m.box({-140.0f + 93.0f * static_cast<float>(i), 21, 0}, {8, 42, 60}, kSoot);
                   m.box({-60, 60, 0}, {50, 22, 30}, rgb(60, 55, 50));             // a charred saw
                   m.box({70, 52, 10}, {80, 6, 20}, rgb(80, 60, 40), {0, 20, 0});  // planks
-                  m.box({0, 150, 34}, {320, 200, 2}, kSoot);                      // the soot on the wall
+                  // The soot climbing the wall in tongues above the bench.
+                  for (int i = 0; i < 7; ++i) {
+                      const float x = -150.0f + 50.0f * static_cast<float>(i);
+                      const float h =
+                          90.0f + 60.0f * static_cast<float>((i * 5) % 3) + (i == 3 ? 70.0f : 0.0f);
+                      m.box({x, 50 + h / 2, 34}, {56, h, 2}, i % 2 ? kSoot : rgb(55, 48, 44));
+                  }
               });
     make_prop(w, room, "ToolRack", {-kCrimeFloorHalfX + 6, 0, -40}, {}, "prop_tool_rack", [](MeshBuilder& m) {
         m.box({0, 140, 0}, {4, 90, 180}, kWood);
@@ -167,6 +173,16 @@ void dress_workshop(engine::World& w, GameObject* room) {
         m.puddle({0, 0, 0}, 60, 0.35f, kSoot, 16);
         m.puddle({-90, 0.1f, -90}, 30, 0.3f, rgb(80, 110, 140), 12);
         m.puddle({120, 0.1f, -200}, 22, 0.3f, rgb(80, 110, 140), 12);
+    });
+    // A charred roof beam that came down, and the oil drums by the side door.
+    make_prop(w, room, "FallenBeam", {-40, 0, 40}, {0, 35, 0}, "prop_fallen_beam", [](MeshBuilder& m) {
+        m.box({0, 8, 0}, {16, 16, 200}, kSoot, {0, 0, 8});
+        m.box({0, 17, 60}, {10, 2, 30}, rgb(200, 90, 30));  // still glowing
+    });
+    make_prop(w, room, "Drums", {190, 0, 60}, {}, "prop_oil_drums", [](MeshBuilder& m) {
+        m.cylinder({0, 0, 0}, 22, 22, 80, rgb(40, 80, 60), 12);
+        m.cylinder({10, 0, 50}, 22, 22, 80, rgb(60, 60, 65), 12);
+        m.cylinder({-30, 22, 110}, 22, 22, 40, kSoot, 12, {90, 0, 0});  // one knocked over
     });
     make_prop(w, room, "Extinguisher", {200, 0, -260}, {}, "prop_extinguisher", [](MeshBuilder& m) {
         m.cylinder({0, 0, 0}, 8, 8, 50, rgb(210, 30, 30), 10);
