@@ -7,11 +7,13 @@
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/random.hpp"
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
+#include "game/characters/people_own_behavior.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/level_counter.hpp"
-#include "game/characters/people_own_behavior.hpp"
+#include "game/core/scene_fields.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
+#include "game/speech/text_to_speech_manager.hpp"
 
 namespace {
 
@@ -31,43 +33,11 @@ int person_index() {
 
 // --- ZEV_GameManager ---
 
-ZEV_GameManager::ZEV_GameManager(const ZEV_GameManager& other)
-    : engine::Component(other),
-      investigationPeople(other.investigationPeople),
-      cameraSpots(other.cameraSpots),
-      level_1_Clues(other.level_1_Clues),
-      level_2_Clues(other.level_2_Clues),
-      level_3_Clues(other.level_3_Clues),
-      level_4_Clues(other.level_4_Clues),
-      level_5_Clues(other.level_5_Clues),
-      level_6_Clues(other.level_6_Clues),
-      level_7_Clues(other.level_7_Clues),
-      level_8_Clues(other.level_8_Clues),
-      levelDataRef(other.levelDataRef),
-      questionParentTransform(other.questionParentTransform),
-      questionParentInClipboard(other.questionParentInClipboard),
-      isTTSRunning(false),
-      questionCTR(other.questionCTR),
-      RandomAns(other.RandomAns),
-      suspectClickParticle(other.suspectClickParticle),
-      lyingBaltAnimation(other.lyingBaltAnimation),
-      zirozUvoruredAnimation(other.zirozUvoruredAnimation),
-      pin_1(other.pin_1),
-      pin_2(other.pin_2),
-      pin_3(other.pin_3),
-      confessWeaponParentObj(other.confessWeaponParentObj),
-      congratulationParticle(other.congratulationParticle),
-      jailParent(other.jailParent),
-      shockParticle(other.shockParticle),
-      lyingOrNotMat(other.lyingOrNotMat),
-      lyingRingLightMat(other.lyingRingLightMat),
-      lyingTex(other.lyingTex),
-      notLyingTex(other.notLyingTex),
-      noTexture(other.noTexture),
-      LastPlayedAnimationName(other.LastPlayedAnimationName) {}
-
 void ZEV_GameManager::awake() {
     if (!instance) instance = this;
+    // Hears the registered speech manager's notices; a speech manager that comes later joins it.
+    if (instance.get() == this && TextToSpeechManager::instance)
+        isTTSRunning.join(TextToSpeechManager::instance->SpeechDone());
 }
 
 void ZEV_GameManager::start() {
@@ -91,13 +61,10 @@ SelectionData* ZEV_GameManager::CurrentSelection() {
 }
 
 void ZEV_GameManager::describe_state(engine::Json& out) const {
-    out["questionCTR"] = questionCTR;
-    out["RandomAns"] = RandomAns;
-    out["isTTSRunning"] = isTTSRunning.load();
-    out["LastPlayedAnimationName"] = LastPlayedAnimationName;
-    out["activeCameraSpot"] = ActiveCameraSpot();
-    out["detectorState"] = detectorState_;
-    // The persons' faces, in person order, so automation sees all three at once.
+    contract::describe(*this, contract::kGameManagerState, out);
+}
+
+engine::Json ZEV_GameManager::PeopleState() const {
     engine::Json people = engine::Json::array();
     for (const ObjectRef& person : investigationPeople) {
         const PeopleOwnBehavior* face = person ? person->get<PeopleOwnBehavior>() : nullptr;
@@ -107,7 +74,7 @@ void ZEV_GameManager::describe_state(engine::Json& out) const {
                           {"expression", face->CurrentExpression()},
                           {"bruiseLevel", face->CurrentBruiseLevel()}});
     }
-    out["people"] = people;
+    return people;
 }
 
 // --- ZEV_UIManager ---
@@ -136,11 +103,5 @@ void ZEV_UIManager::start() {
 }
 
 void ZEV_UIManager::describe_state(engine::Json& out) const {
-    out["currentCamId"] = currentCamId;
-    out["collectedSuspect"] = collectedSuspect;
-    out["playersRewardAfterLevelCompleteOrFail"] = playersRewardAfterLevelCompleteOrFail;
-    out["selectedWeapon"] = selectedWeapon;
-    out["allSuspectCollected"] = allSuspectCollected;
-    out["isAllSuspectCollected"] = isAllSuspectCollected;
-    out["answerPending"] = answerPending_;
+    contract::describe(*this, contract::kUIManagerState, out);
 }

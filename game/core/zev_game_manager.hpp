@@ -4,7 +4,6 @@
 // it belongs to (named beside each group).
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/routine.hpp"
 #include "game/core/crime_scenes.hpp"
 #include "game/core/level_data.hpp"
+#include "game/speech/speech_done_flag.hpp"
 
 class ZEV_GameManager : public engine::Component {
 public:
@@ -42,8 +42,8 @@ public:
     LevelData levelDataRef;
     ObjectRef questionParentTransform;
     ObjectRef questionParentInClipboard;
-    // True once the last spoken text has ended; written by the speech service's thread.
-    std::atomic<bool> isTTSRunning{false};
+    // True once the last spoken text has ended; set on the speech service's thread.
+    SpeechDoneFlag isTTSRunning;
     int32_t questionCTR = 0;
     int32_t RandomAns = 0;
     ObjectRef suspectClickParticle;
@@ -62,9 +62,9 @@ public:
     std::shared_ptr<engine::Texture> notLyingTex;
     std::shared_ptr<engine::Texture> noTexture;
 
+    // Scene bindings and state are copied; the copy's speech flag is its own, cleared.
     ZEV_GameManager() = default;
-    // Scene bindings are copied; the atomic flag starts cleared.
-    ZEV_GameManager(const ZEV_GameManager& other);
+    ZEV_GameManager(const ZEV_GameManager&) = default;
 
     // --- level start (game/core/level_start.cpp) ---
     // The current level entry, or nullptr when the stored index has none.
@@ -104,6 +104,9 @@ public:
     void EnableAndDisableLapsingOnPeoplesMouth(bool flag);
     // The state last set with SetLyingOrNot: 0 neutral, 1 not lying, 2 lying.
     int DetectorState() const { return detectorState_; }
+    const std::string& LastPlayedAnimation() const { return LastPlayedAnimationName; }
+    // The persons' faces, in person order, so automation sees all three at once.
+    engine::Json PeopleState() const;
 
     // --- questions and answers (game/interrogation/questions.cpp) ---
     void GetAndSetQuestionOnQuestionPanel(engine::GameObject* _questionObject);

@@ -3,72 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <mutex>
 
 #include "engine/game_object.hpp"
 #include "engine/services/dispatcher.hpp"
 #include "engine/services/speech.hpp"
 #include "engine/world.hpp"
 #include "game/core/zev_game_manager.hpp"
-
-// What the notice handlers share with the manager. The handlers run on the service's thread and
-// touch nothing else; everything here is written under `mutex`. `alive` and `ttsRunningOwner` are
-// written on the main thread only, so the main thread reads them without the lock.
-struct SpeechNoticeLink {
-    std::mutex mutex;
-    bool alive = true;  // false once the manager is gone
-    engine::MainThreadDispatcher* dispatcher = nullptr;
-    std::atomic<bool>* ttsRunning = nullptr;              // the registered game manager's flag
-    const engine::GameObject* ttsRunningOwner = nullptr;  // that game manager's object
-};
-
-// Sits on the game manager's object and keeps the link pointed at its isTTSRunning only while
-// that object is active: the engine disables every component of an object before freeing it,
-// so the link is cut before the flag's memory goes, and a late notice finds no flag to set.
-class SpeechDoneFlagGuard final : public engine::Component {
-public:
-    explicit SpeechDoneFlagGuard(std::weak_ptr<SpeechNoticeLink> link) : link_(std::move(link)) {}
-    SpeechDoneFlagGuard(const SpeechDoneFlagGuard& other) : engine::Component(other), link_(other.link_) {}
-
-    bool Guards(const SpeechNoticeLink* link) const { return link_.lock().get() == link; }
-
-    // Points the link at this object's game manager when it is the registered one.
-    void Link() {
-        if (!enabledNow_) return;
-        ZEV_GameManager* game = object().get<ZEV_GameManager>();
-        if (!game || ZEV_GameManager::instance.get() != game) return;
-        auto link = link_.lock();
-        if (!link) return;
-        std::lock_guard lock(link->mutex);
-        if (!link->alive) return;
-        link->ttsRunning = &game->isTTSRunning;
-        link->ttsRunningOwner = &object();
-    }
-
-protected:
-    void on_enable() override {
-        enabledNow_ = true;
-        Link();
-    }
-    void on_disable() override {
-        enabledNow_ = false;
-        Unlink();
-    }
-    void on_destroy() override { Unlink(); }
-
-private:
-    void Unlink() {
-        auto link = link_.lock();
-        if (!link) return;
-        std::lock_guard lock(link->mutex);
-        if (link->ttsRunningOwner != &object()) return;
-        link->ttsRunning = nullptr;
-        link->ttsRunningOwner = nullptr;
-    }
-
-    std::weak_ptr<SpeechNoticeLink> link_;
-    bool enabledNow_ = false;
-};
 
 namespace {
 
@@ -102,7 +42,7 @@ double TextToSpeechManager::SpeechWaitBound(const std::string& text) {
     return std::max(SPEECH_WAIT_MINIMUM_SECONDS, bound);
 }
 
-TextToSpeechManager::TextToSpeechManager() : link_(std::make_shared<SpeechNoticeLink>()) {}
+TextToSpeechManager::TextToSpeechManager() = default;
 
 TextToSpeechManager::TextToSpeechManager(const TextToSpeechManager& other)
     : engine::Component(other),
@@ -114,19 +54,20 @@ TextToSpeechManager::TextToSpeechManager(const TextToSpeechManager& other)
       volumeText(other.volumeText),
       statuss(other.statuss),
       waitingInterval(other.waitingInterval),
-      ttsEngine(other.ttsEngine),
-      link_(std::make_shared<SpeechNoticeLink>()) {}
+      ttsEngine(other.ttsEngine) {}
 
 // --- life ---
 
 void TextToSpeechManager::awake() {
     if (!instance) instance = this;
+    // The registered game manager hears this manager's notices; one that comes later joins in
+    // its own awake.
+    if (instance.get() == this && ZEV_GameManager::instance)
+        ZEV_GameManager::instance->isTTSRunning.join(done_);
     dispatcher = &world().dispatcher();
     utilsPlugin = DeviceUtilities::Obtain();
     utilsPlugin->SetDebugLogging(false);
     textToSpeechPlugin = &world().speech();  // the service keeps no debug switch of its own
-    std::lock_guard lock(link_->mutex);
-    link_->dispatcher = dispatcher;
 }
 
 void TextToSpeechManager::start() {
@@ -134,18 +75,9 @@ void TextToSpeechManager::start() {
     invoke(&TextToSpeechManager::DelayStartTTSEngine, START_ENGINE_DELAY);
 }
 
-void TextToSpeechManager::update() {
-    RefreshTTSRunningTarget();
-}
-
 void TextToSpeechManager::on_destroy() {
     RemoveEventListener();
-    {
-        std::lock_guard lock(link_->mutex);
-        link_->alive = false;
-        link_->ttsRunning = nullptr;
-        link_->ttsRunningOwner = nullptr;
-    }
+    alive_->store(false);
     if (textToSpeechPlugin) textToSpeechPlugin->shutdown();
 }
 
@@ -174,22 +106,21 @@ void TextToSpeechManager::DelayStartTTSEngine() {
 
 void TextToSpeechManager::AddEventListener() {
     if (!textToSpeechPlugin || listening_) return;
-    RefreshTTSRunningTarget();
-    std::shared_ptr<SpeechNoticeLink> link = link_;
+    // The handlers run on the service's thread and touch only what they hold: the world's
+    // dispatcher (which outlives every component), the done flag and whether this manager lives.
+    engine::MainThreadDispatcher* queue_to = dispatcher;
+    const std::shared_ptr<const std::atomic<bool>> alive = alive_;
+    const SpeechDoneFlag::State done = done_.state();
     const engine::Ref<TextToSpeechManager> self(this);
     // Queues `part` for the main thread; false once the manager is gone.
-    auto queue = [link, self](auto part) {
-        std::lock_guard lock(link->mutex);
-        if (!link->alive || !link->dispatcher) return false;
-        link->dispatcher->enqueue([self, part] {
+    auto queue = [queue_to, alive, self](auto part) {
+        if (!alive->load() || !queue_to) return false;
+        queue_to->enqueue([self, part] {
             if (TextToSpeechManager* manager = self.get()) part(*manager);
         });
         return true;
     };
-    auto finished = [link] {
-        std::lock_guard lock(link->mutex);
-        if (link->alive && link->ttsRunning) link->ttsRunning->store(true);
-    };
+    auto finished = [done] { done->store(true); };
 
     engine::SpeechListener listener;
     listener.on_init = [queue](int status) { queue([status](TextToSpeechManager& m) { m.OnInit(status); }); };
@@ -222,19 +153,6 @@ void TextToSpeechManager::CheckTTSDataActivity() {
         std::string("TTS Data Activity Status: ") + (available ? "Available" : "Not Available");
     if (ttsDataActivityStatusText) ttsDataActivityStatusText->set_text(line);
     log(TAG + line);
-}
-
-void TextToSpeechManager::RefreshTTSRunningTarget() {
-    ZEV_GameManager* game = ZEV_GameManager::instance.get();
-    if (!game) return;  // a game manager that went took its link with it (its guard cut it)
-    if (!link_->alive || link_->ttsRunningOwner == &game->object()) return;
-    for (SpeechDoneFlagGuard* guard : game->object().get_all<SpeechDoneFlagGuard>()) {
-        if (guard->Guards(link_.get())) {
-            guard->Link();
-            return;
-        }
-    }
-    game->object().add<SpeechDoneFlagGuard>(std::weak_ptr<SpeechNoticeLink>(link_));
 }
 
 // --- notices (main-thread parts) ---
@@ -324,7 +242,6 @@ void TextToSpeechManager::UpdateVolume(int32_t volume) {
 
 bool TextToSpeechManager::SpeakOut(const std::string& _speakTxt) {
     if (!textToSpeechPlugin || !textToSpeechPlugin->is_initialised()) return false;
-    RefreshTTSRunningTarget();
     if (utilsPlugin) utilsPlugin->UnMuteBeep();
     UpdateStatus("Trying to speak...");
     log(std::string(TAG) + "SpeakOut whatToSay: " + _speakTxt + " utteranceId " + UTTERANCE_ID);

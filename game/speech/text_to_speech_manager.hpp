@@ -1,16 +1,14 @@
 #pragma once
 // Speaks the interrogation's lines through the device's speech service and
-// reports the end of each utterance through ZEV_GameManager::isTTSRunning.
-// The optional labels show what the service is doing.
+// reports the end of each utterance through ZEV_GameManager::isTTSRunning,
+// a flag the two managers share (SpeechDoneFlag). The optional labels show
+// what the service is doing.
 //
 // Notices come on the service's own thread: there the handlers only queue
-// their main-thread part on the dispatcher and, for done and error, set
-// isTTSRunning. That write goes through a link guarded by a mutex which the
-// main thread points at the registered game manager's flag; the link is
-// cleared before that game manager is freed (a guard component on its object)
-// and when this manager is destroyed, so a late notice never touches freed
-// memory.
+// their main-thread part on the dispatcher and, for done and error, set the
+// shared flag. Once this manager is destroyed they do neither.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,13 +18,12 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/ui/graphic.hpp"
+#include "game/speech/speech_done_flag.hpp"
 
 namespace engine {
 class MainThreadDispatcher;
 class SpeechService;
 }  // namespace engine
-
-struct SpeechNoticeLink;
 
 class TextToSpeechManager : public engine::Component {
 public:
@@ -98,23 +95,26 @@ public:
     void UpdatePitch(float pitch);
     void UpdateSpeechRate(float rate);
 
+    // The flag the registered game manager shares with this manager (its isTTSRunning).
+    const SpeechDoneFlag& SpeechDone() const { return done_; }
+
     void describe_state(engine::Json& out) const override;
     void on_application_pause(bool paused) override;
 
 protected:
     void awake() override;
     void start() override;
-    void update() override;
     void on_destroy() override;
 
 private:
     // Shows the last event for waitingInterval, then "Waiting...".
     void ArmWaitingFallback();
-    // Points the notice link at the registered game manager's isTTSRunning.
-    void RefreshTTSRunningTarget();
     void EndSpeechWaitIfUnanswered(uint64_t generation, double bound);
 
-    std::shared_ptr<SpeechNoticeLink> link_;
+    // The done flag the registered game manager joins, and whether this manager lives, as the
+    // notice handlers see them.
+    SpeechDoneFlag done_;
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     int listenerToken_ = 0;
     bool listening_ = false;
     engine::TaskId waitingFallback_{};

@@ -36,6 +36,7 @@
 #include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/scene_contract.hpp"
+#include "game/core/scene_fields.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/investigation/auto_type.hpp"
@@ -135,61 +136,17 @@ TEST(GameSceneLoad, FirstFramesRunWithoutComplaintsFromTheEngine) {
 
 TEST(GameSceneBindings, EveryObjectFieldIsBoundToAnObjectNamedAsTheField) {
     SceneFixture s;
-    struct Field {
-        const char* name;
-        ObjectRef ref;
-    };
     ZEV_GameManager& g = s.game();
     ZEV_UIManager& u = s.ui();
-    const std::vector<Field> fields = {
-        {"questionParentTransform", g.questionParentTransform},
-        {"questionParentInClipboard", g.questionParentInClipboard},
-        {"suspectClickParticle", g.suspectClickParticle},
-        {"lyingBaltAnimation", g.lyingBaltAnimation},
-        {"zirozUvoruredAnimation", g.zirozUvoruredAnimation},
-        {"pin_1", g.pin_1},
-        {"pin_2", g.pin_2},
-        {"pin_3", g.pin_3},
-        {"confessWeaponParentObj", g.confessWeaponParentObj},
-        {"congratulationParticle", g.congratulationParticle},
-        {"jailParent", g.jailParent},
-        {"shockParticle", g.shockParticle},
-        {"tapToPanel", u.tapToPanel},
-        {"camFocusPanel", u.camFocusPanel},
-        {"headingForInvestigator", u.headingForInvestigator},
-        {"clipBoardPanel", u.clipBoardPanel},
-        {"investigationQuestionPanel", u.investigationQuestionPanel},
-        {"answerBubbleOfPeoplePanel", u.answerBubbleOfPeoplePanel},
-        {"wrongAnsPanel", u.wrongAnsPanel},
-        {"confessPeoplePanel", u.confessPeoplePanel},
-        {"interrogateDonePanel", u.interrogateDonePanel},
-        {"suspectPanel", u.suspectPanel},
-        {"congratulationPanel", u.congratulationPanel},
-        {"levelComplete", u.levelComplete},
-        {"levelFail", u.levelFail},
-        {"notEnoughMoney", u.notEnoughMoney},
-        {"investigatorApproachSelection", u.investigatorApproachSelection},
-        {"left_BTN", u.left_BTN},
-        {"right_BTN", u.right_BTN},
-        {"question_BTN", u.question_BTN},
-        {"select_BTN", u.select_BTN},
-        {"guilty_BTN", u.guilty_BTN},
-        {"letThemGo_BTN", u.letThemGo_BTN},
-        {"makeItConfess_BTN", u.makeItConfess_BTN},
-        {"suspectContent", u.suspectContent},
-        {"makeItConfessWeaponContent", u.makeItConfessWeaponContent},
-        {"suspectConfettiParent", u.suspectConfettiParent},
-        {"endInterrogateConfettiParent", u.endInterrogateConfettiParent},
-        {"moneyCollectAnimObject", u.moneyCollectAnimObject},
-        {"storyTellingPNL", u.storyTellingPNL},
-    };
-    for (const Field& f : fields) {
-        SCOPED_TRACE(f.name);
-        ASSERT_TRUE(f.ref);
-        EXPECT_EQ(f.ref->name(), f.name);
+    auto check = [&](const char* name, const ObjectRef& ref) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ref);
+        EXPECT_EQ(ref->name(), name);
         // Unique, so automation can name it alone.
-        EXPECT_EQ(s.world.find(f.name), f.ref.get());
-    }
+        EXPECT_EQ(s.world.find(name), ref.get());
+    };
+    for (const auto& field : contract::kGameManagerObjects) check(field.name, g.*field.member);
+    for (const auto& field : contract::kUIManagerObjects) check(field.name, u.*field.member);
     ASSERT_TRUE(u.LVL_NO_TXT);
     EXPECT_EQ(u.LVL_NO_TXT->object().name(), "LVL_NO_TXT");
 }
