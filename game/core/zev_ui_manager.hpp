@@ -3,6 +3,7 @@
 // Declared once here; each operation is defined in the file of the subsystem
 // it belongs to (named beside each group).
 
+#include <memory>
 #include <string>
 
 #include "engine/game_object.hpp"
@@ -88,14 +89,16 @@ public:
     void SetInvestigationQuestionOnUI();
     void EnableButtonComponent(engine::GameObject* _panel, bool flag);
     void ClickOnQuestionAndStartTTS();
-    engine::Routine SetAnswerOnPeoplesBubble(bool isRandom);
+    // Every copy of the answer routine of one question holds its token; the answer is on its way
+    // (from the tap on the question to its judgement) while any copy lives, and further taps on the
+    // question are refused meanwhile. The truthful answer after a confession holds none.
+    using AnswerToken = std::shared_ptr<const bool>;
+    engine::Routine SetAnswerOnPeoplesBubble(bool isRandom, AnswerToken token = {});
     void EnableAndDisableAnswerPopupPanel(bool flag);
-    // An answer is on its way (from the tap on the question to its judgement);
-    // further taps on the question are refused meanwhile.
-    bool AnswerPending() const { return answerPending_; }
+    bool AnswerPending() const { return !pendingAnswer_.expired(); }
 
     // --- judgement (game/interrogation/judgement.cpp) ---
-    engine::Routine AnswerCompleteProcess(bool isRandom);
+    engine::Routine AnswerCompleteProcess(bool isRandom, AnswerToken token = {});
     void EnableAndDisableWrongAnswerPanel(bool flag);
     void SetRandomTextOnWrongAnswerPanelBeforeOpen();
 
@@ -128,7 +131,7 @@ protected:
 private:
     // The camera tour is running; a second tap on the story panel is ignored.
     bool storyTourStarted_ = false;
-    bool answerPending_ = false;
+    std::weak_ptr<const bool> pendingAnswer_;
     // The reward has been collected; a second press before the reload credits nothing.
     bool rewardCollected_ = false;
 };

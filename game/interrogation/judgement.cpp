@@ -134,22 +134,18 @@ void ZEV_GameManager::AngryAnimation() {
 
 // --- ZEV_UIManager ---
 
-engine::Routine ZEV_UIManager::AnswerCompleteProcess(bool isRandom) {
+engine::Routine ZEV_UIManager::AnswerCompleteProcess(bool isRandom, AnswerToken token) {
     co_await engine::Wait(kAnswerCompleteInterval);
 
     if (!IsSpeechWaitOver()) {
         // The answer is still being spoken.
-        if (start_routine(AnswerCompleteProcess(isRandom)) == engine::TaskId{} && isRandom)
-            answerPending_ = false;
+        start_routine(AnswerCompleteProcess(isRandom, token));
         co_return;
     }
 
     EnableAndDisableAnswerPopupPanel(false);
     ZEV_GameManager* game = ZEV_GameManager::instance.get();
-    if (!game) {
-        if (isRandom) answerPending_ = false;
-        co_return;
-    }
+    if (!game) co_return;
 
     if (!isRandom) {
         // The truthful answer after a confession: on to the next question, if any.
@@ -164,12 +160,9 @@ engine::Routine ZEV_UIManager::AnswerCompleteProcess(bool isRandom) {
     co_await engine::Wait(kAnswerCompleteInterval);
 
     game = ZEV_GameManager::instance.get();
-    if (!game) {
-        answerPending_ = false;
-        co_return;
-    }
+    if (!game) co_return;
     const bool notLying = game->CheckAnswerIsCorrectOrNot();
-    answerPending_ = false;
+    token.reset();  // judged: the next tap on the question is a new question
 
     if (notLying) {
         SetInvestigationQuestionOnUI();

@@ -38,10 +38,6 @@ void set_face(ZEV_GameManager& game, int expression) {
         behaviour->SetFacialExpression(expression);
 }
 
-bool refused(const engine::TaskId& task) {
-    return task == engine::TaskId{};
-}
-
 }  // namespace
 
 // --- ZEV_GameManager ---
@@ -129,17 +125,19 @@ void ZEV_UIManager::EnableButtonComponent(engine::GameObject* _panel, bool flag)
 
 void ZEV_UIManager::ClickOnQuestionAndStartTTS() {
     // One answer per question: taps while it is on its way do nothing at all.
-    if (answerPending_) return;
+    if (AnswerPending()) return;
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
     if (question_BTN) engine::Tweens::play(*question_BTN);
 
     engine::Label* label = label_of(contract::find(question_BTN.get(), contract::kQuestionLabel));
     SpeakLineIfSoundOn(label ? label->text() : std::string());
 
-    answerPending_ = !refused(start_routine(SetAnswerOnPeoplesBubble(true)));
+    const auto token = std::make_shared<const bool>(true);
+    pendingAnswer_ = token;
+    start_routine(SetAnswerOnPeoplesBubble(true, token));
 }
 
-engine::Routine ZEV_UIManager::SetAnswerOnPeoplesBubble(bool isRandom) {
+engine::Routine ZEV_UIManager::SetAnswerOnPeoplesBubble(bool isRandom, AnswerToken token) {
     const engine::Ref<ZEV_UIManager> self(this);
     co_await engine::Wait(kAnswerCheckInterval);
     if (!self) co_return;
@@ -158,12 +156,7 @@ engine::Routine ZEV_UIManager::SetAnswerOnPeoplesBubble(bool isRandom) {
         engine::Component* host = ui;
         if (!isRandom && ui && ui->confessPeoplePanel && ui->confessPeoplePanel->active_in_hierarchy())
             if (auto* tap_game = ui->confessPeoplePanel->get<Tap_Slider_Logic>()) host = tap_game;
-        if (ui) {
-            if (refused(host->start_routine(ui->SetAnswerOnPeoplesBubble(isRandom))) && isRandom)
-                answerPending_ = false;
-        } else if (isRandom) {
-            answerPending_ = false;
-        }
+        if (ui) host->start_routine(ui->SetAnswerOnPeoplesBubble(isRandom, token));
         co_return;
     }
 
@@ -187,7 +180,7 @@ engine::Routine ZEV_UIManager::SetAnswerOnPeoplesBubble(bool isRandom) {
     SpeakLineIfSoundOn(label ? label->text() : std::string());
 
     // The rest runs on the interface manager, whatever object this copy runs on.
-    if (refused(start_routine(AnswerCompleteProcess(isRandom))) && isRandom) answerPending_ = false;
+    start_routine(AnswerCompleteProcess(isRandom, token));
 
     if (game) {
         set_face(*game, kFearfulFace);
