@@ -764,20 +764,25 @@ void build_confession_weapons(engine::World& w, GameObject* room, ZEV_GameManage
     const Color skin = rgb(230, 185, 150);
 
     GameObject* fists = make_node(w, weapons, "Fists");
-    GameObject* left = build_strike_object(w, fists, "leftHand", "Left_Punch", 0.4f, 122, 10, 8);
+    GameObject* left =
+        build_strike_object(w, fists, "leftHand", contract::strike::LEFT_PUNCH, 0.4f, 122, 10, 8);
     make_box(w, left, "Fist", {0, 0, 0}, {16, 14, 14}, "mat_skin_hand", skin);
-    GameObject* right = build_strike_object(w, fists, "rightHand", "Right_Punch", 0.4f, 122, -10, 8);
+    GameObject* right =
+        build_strike_object(w, fists, "rightHand", contract::strike::RIGHT_PUNCH, 0.4f, 122, -10, 8);
     make_box(w, right, "Fist", {0, 0, 0}, {16, 14, 14}, "mat_skin_hand", skin);
 
-    GameObject* bat = build_strike_object(w, weapons, "weaponHit", "Weapon Hit", 0.6f, 120, 0, 45);
+    GameObject* bat =
+        build_strike_object(w, weapons, "weaponHit", contract::strike::WEAPON_HIT, 0.6f, 120, 0, 45);
     make_box(w, bat, "Bat", {10, 0, 0}, {70, 8, 8}, "mat_dark_wood", rgb(120, 80, 45), {0, 0, 20});
 
-    GameObject* shock = build_strike_object(w, weapons, "ShockHit", "ShockHand", 0.8f, 110, 0, 22);
+    GameObject* shock =
+        build_strike_object(w, weapons, "ShockHit", contract::strike::SHOCK_HAND, 0.8f, 110, 0, 22);
     make_box(w, shock, "Device", {0, 0, 0}, {30, 12, 12}, "mat_black", rgb(20, 20, 25));
     make_box(w, shock, "Prong_Top", {18, 3, 0}, {8, 2, 2}, "mat_metal", rgb(200, 200, 205));
     make_box(w, shock, "Prong_Bottom", {18, -3, 0}, {8, 2, 2}, "mat_metal", rgb(200, 200, 205));
 
-    GameObject* hammer = build_strike_object(w, weapons, "HammerHit", "Weapon Hit", 0.6f, 125, 0, 29);
+    GameObject* hammer =
+        build_strike_object(w, weapons, "HammerHit", contract::strike::WEAPON_HIT, 0.6f, 125, 0, 29);
     make_box(w, hammer, "Handle", {0, 0, 0}, {50, 5, 5}, "mat_dark_wood", rgb(120, 80, 45));
     make_box(w, hammer, "Head", {24, 0, 0}, {10, 14, 24}, "mat_metal", rgb(160, 160, 165));
 

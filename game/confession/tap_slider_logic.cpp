@@ -1,5 +1,7 @@
 #include "game/confession/tap_slider_logic.hpp"
 
+#include <array>
+
 #include "engine/animation/animation.hpp"
 #include "engine/json.hpp"
 #include "engine/particles/particle_system.hpp"
@@ -12,10 +14,60 @@
 
 namespace {
 
-constexpr const char* kLeftPunch = "Left_Punch";
-constexpr const char* kRightPunch = "Right_Punch";
-constexpr const char* kWeaponHit = "Weapon Hit";
-constexpr const char* kShockHand = "ShockHand";
+using ObjectRef = engine::Ref<engine::GameObject>;
+
+// A swing of a weapon's model and the person's clip when it lands.
+struct Strike {
+    ObjectRef Tap_Slider_Logic::*model;
+    const char* clip;
+    const char* reaction;
+};
+
+// One row per weapon, in the order of the weapon strip.
+struct Weapon {
+    // The fists swing one of two hands, the left one time in two; every other weapon has one strike.
+    std::array<Strike, 2> strikes;
+    size_t strikeCount;
+    float clipSpeed;     // 0: the clip keeps its own speed
+    double strikeDelay;  // from the swing to the hit
+    // A shock: sparks and a glow for a while, and the electric sound in place of the two hit sounds.
+    bool electric;
+    // While its strike plays the weapon cannot be changed (the hammer's swing is let through).
+    bool holdsTheWeapon;
+};
+
+constexpr std::array<Weapon, 4> kWeapons{{
+    {{{{&Tap_Slider_Logic::rightHand, contract::strike::RIGHT_PUNCH, contract::clip::HIT_1},
+       {&Tap_Slider_Logic::leftHand, contract::strike::LEFT_PUNCH, contract::clip::HIT_2}}},
+     2,
+     0.0f,
+     0.2,
+     false,
+     true},
+    {{{{&Tap_Slider_Logic::weaponHit, contract::strike::WEAPON_HIT, contract::clip::HIT_1}}},
+     1,
+     0.5f,
+     0.3,
+     false,
+     true},
+    {{{{&Tap_Slider_Logic::ShockHit, contract::strike::SHOCK_HAND, contract::clip::ELECTRIC_SHOCK}}},
+     1,
+     4.0f,
+     0.1,
+     true,
+     true},
+    {{{{&Tap_Slider_Logic::HammerHit, contract::strike::WEAPON_HIT, contract::clip::HIT_1}}},
+     1,
+     0.5f,
+     0.3,
+     false,
+     false},
+}};
+
+const Weapon* weapon_row(int index) {
+    return index >= 0 && static_cast<size_t>(index) < kWeapons.size() ? &kWeapons[static_cast<size_t>(index)]
+                                                                      : nullptr;
+}
 constexpr double kTapHintSeconds = 2.0;
 constexpr double kShockGlowSeconds = 1.5;
 
@@ -73,31 +125,28 @@ engine::Routine Tap_Slider_Logic::DisableTapImage() {
     if (TapIMG) TapIMG->set_active(false);
 }
 
+namespace {
+
+bool swinging(const Tap_Slider_Logic& taps, const Weapon& weapon) {
+    for (size_t i = 0; i < weapon.strikeCount; ++i)
+        if (playing(taps.*weapon.strikes[i].model, weapon.strikes[i].clip)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool Tap_Slider_Logic::IsAnyAnimationIsRunningOrNot() {
-    return !(playing(leftHand, kLeftPunch) || playing(rightHand, kRightPunch) ||
-             playing(weaponHit, kWeaponHit) || playing(ShockHit, kShockHand));
+    for (const Weapon& weapon : kWeapons)
+        if (weapon.holdsTheWeapon && swinging(*this, weapon)) return false;
+    return true;
 }
 
 void Tap_Slider_Logic::Clicking() {
     ZEV_UIManager* ui = ZEV_UIManager::instance.get();
     if (!ui) return;
     // A new strike only once the selected weapon's last one has finished.
-    switch (ui->selectedWeapon) {
-        case 0:
-            if (playing(leftHand, kLeftPunch) || playing(rightHand, kRightPunch)) return;
-            break;
-        case 1:
-            if (playing(weaponHit, kWeaponHit)) return;
-            break;
-        case 2:
-            if (playing(ShockHit, kShockHand)) return;
-            break;
-        case 3:
-            if (playing(HammerHit, kWeaponHit)) return;
-            break;
-        default:
-            return;
-    }
+    const Weapon* weapon = weapon_row(ui->selectedWeapon);
+    if (!weapon || swinging(*this, *weapon)) return;
     ClickingThroughSelectedWeapon();
 }
 
@@ -118,61 +167,25 @@ engine::Routine Tap_Slider_Logic::StartPunching() {
     const int weapon = ui->selectedWeapon;
     show_only_weapon(*game, weapon);
 
-    ObjectRef* striker = nullptr;
-    const char* clip = nullptr;
-    float speed = 0;  // 0: the clip keeps its speed
-    double delay = 0;
-    const char* reaction = contract::clip::HIT_1;
-    switch (weapon) {
-        case 0:
-            if (random().range(0, 2) == 1) {
-                striker = &leftHand;
-                clip = kLeftPunch;
-                reaction = contract::clip::HIT_2;
-            } else {
-                striker = &rightHand;
-                clip = kRightPunch;
-            }
-            delay = 0.2;
-            break;
-        case 1:
-            striker = &weaponHit;
-            clip = kWeaponHit;
-            speed = 0.5f;
-            delay = 0.3;
-            break;
-        case 2:
-            striker = &ShockHit;
-            clip = kShockHand;
-            speed = 4.0f;
-            delay = 0.1;
-            reaction = contract::clip::ELECTRIC_SHOCK;
-            break;
-        case 3:
-            striker = &HammerHit;
-            clip = kWeaponHit;
-            speed = 0.5f;
-            delay = 0.3;
-            break;
-        default:
-            co_return;
-    }
-    if (engine::Animation* animation = *striker ? (*striker)->get<engine::Animation>() : nullptr) {
-        if (speed > 0) animation->set_speed(clip, speed);
+    const Weapon* row = weapon_row(weapon);
+    if (!row) co_return;
+    const Strike& strike = row->strikes[row->strikeCount > 1 && random().range(0, 2) == 1 ? 1 : 0];
+    const ObjectRef& model = this->*strike.model;
+    if (engine::Animation* animation = model ? model->get<engine::Animation>() : nullptr) {
+        if (row->clipSpeed > 0) animation->set_speed(strike.clip, row->clipSpeed);
         animation->play();
     }
 
-    co_await engine::Wait(delay);
+    co_await engine::Wait(row->strikeDelay);
 
-    const bool electric = weapon == 2;
-    if (electric) {
+    if (row->electric) {
         if (ZEV_GameManager* gm = ZEV_GameManager::instance.get(); gm && gm->shockParticle) {
             gm->shockParticle->set_active(true);
             if (auto* sparks = gm->shockParticle->get<engine::ParticleSystem>()) sparks->play();
         }
         start_routine(FalseShock());
     }
-    PunchingThroughSelectedWeapon(reaction, electric);
+    PunchingThroughSelectedWeapon(strike.reaction, row->electric);
 }
 
 void Tap_Slider_Logic::PunchingThroughSelectedWeapon(const std::string& animName, bool electric) {

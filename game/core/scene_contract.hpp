@@ -170,6 +170,14 @@ inline constexpr std::array kAll = {IDLE,
                                     SHOCKED_EXPRE};
 }  // namespace clip
 
+// --- the confession's strike objects: the clip each one swings (its default clip) ---
+namespace strike {
+inline constexpr const char* LEFT_PUNCH = "Left_Punch";
+inline constexpr const char* RIGHT_PUNCH = "Right_Punch";
+inline constexpr const char* WEAPON_HIT = "Weapon Hit";  // the bat's and the hammer's
+inline constexpr const char* SHOCK_HAND = "ShockHand";
+}  // namespace strike
+
 // --- the interrogation approaches (the toggles' names) ---
 namespace approach {
 inline constexpr const char* ONLY_QNA = "Only_QnA";

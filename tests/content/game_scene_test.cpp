@@ -378,9 +378,11 @@ TEST(GameSceneLayout, DetectorRigPartsMoveAsTheGameExpects) {
         const char* object;
         const char* clip;
     };
-    for (const Strike& st : {Strike{"leftHand", "Left_Punch"}, Strike{"rightHand", "Right_Punch"},
-                             Strike{"weaponHit", "Weapon Hit"}, Strike{"ShockHit", "ShockHand"},
-                             Strike{"HammerHit", "Weapon Hit"}}) {
+    for (const Strike& st :
+         {Strike{"leftHand", contract::strike::LEFT_PUNCH},
+          Strike{"rightHand", contract::strike::RIGHT_PUNCH},
+          Strike{"weaponHit", contract::strike::WEAPON_HIT}, Strike{"ShockHit", contract::strike::SHOCK_HAND},
+          Strike{"HammerHit", contract::strike::WEAPON_HIT}}) {
         SCOPED_TRACE(st.object);
         GameObject* o = find_below(*g.confessWeaponParentObj, st.object);
         ASSERT_TRUE(o);
