@@ -597,12 +597,12 @@ void paint_skin(Texture& t, const Person& who, int level) {
         who.hair);
 }
 
+// Painted when first shown: `paint` keeps what it needs by value.
 std::shared_ptr<Texture> ensure(engine::Assets& assets, const std::string& name, int w, int h,
-                                const std::function<void(Texture&)>& paint) {
+                                Texture::Painter paint) {
     if (auto existing = assets.texture(name)) return existing;
-    auto t = Texture::make(name, w, h);
+    auto t = Texture::make_painted(name, w, h, engine::Rgba8{0, 0, 0, 255}, std::move(paint));
     t->wrap = engine::TextureWrap::Clamp;
-    paint(*t);
     return assets.add(t);
 }
 
@@ -773,22 +773,23 @@ void ensure_face_textures(engine::Assets& assets, int person) {
     const auto& table = expressions();
     for (int code = 0; code < static_cast<int>(table.size()); ++code) {
         const Expression& e = table[static_cast<size_t>(code)];
+        // `e` is an entry of the table that lives as long as the program.
         ensure(assets, face_texture_name(person, code, 0), kBandWidth, kBandHeight,
-               [&](Texture& t) { paint_band(t, who, e); });
+               [who, &e](Texture& t) { paint_band(t, who, e); });
         // The person's left eye is on the viewer's right: its nose side is the picture's left.
         ensure(assets, face_texture_name(person, code, 1), kEyeWidth, kEyeHeight,
-               [&](Texture& t) { paint_eye(t, who, e.eye_viewer_right, -1.0f); });
+               [who, &e](Texture& t) { paint_eye(t, who, e.eye_viewer_right, -1.0f); });
         ensure(assets, face_texture_name(person, code, 2), kEyeWidth, kEyeHeight,
-               [&](Texture& t) { paint_eye(t, who, e.eye_viewer_left, 1.0f); });
+               [who, &e](Texture& t) { paint_eye(t, who, e.eye_viewer_left, 1.0f); });
         ensure(assets, face_texture_name(person, code, 3), kMouthWidth, kMouthHeight,
-               [&](Texture& t) { paint_mouth(t, who, e.mouth); });
+               [who, &e](Texture& t) { paint_mouth(t, who, e.mouth); });
     }
     for (int level = 0; level < kBruiseLevels; ++level)
         ensure(assets, skin_texture_name(person, level), kSkinSize, kSkinSize,
-               [&](Texture& t) { paint_skin(t, who, level); });
+               [who, level](Texture& t) { paint_skin(t, who, level); });
     for (int frame = 0; frame < kMouthFrames; ++frame)
         ensure(assets, mouth_frame_name(person, frame), kMouthWidth, kMouthHeight,
-               [&](Texture& t) { paint_mouth_frame(t, who, frame); });
+               [who, frame](Texture& t) { paint_mouth_frame(t, who, frame); });
 }
 
 void dress_person(engine::World& world, PeopleOwnBehavior& person, int person_number, int look) {

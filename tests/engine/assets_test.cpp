@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -115,6 +117,37 @@ TEST(Textures, PixelsAreRowMajorFromTheTopAndChangesBumpTheRevision) {
     Texture empty("bad", -4, 2);
     EXPECT_EQ(empty.width(), 0);
     EXPECT_TRUE(empty.pixels().empty());
+}
+
+TEST(Textures, APaintedTextureIsPaintedWhenFirstReadOrChangedAndStartsAtItsFirstRevision) {
+    // Each way in paints it first: a read, or a change made on top of the picture.
+    const std::function<void(Texture&)> first_use[] = {
+        [](Texture& t) { (void)t.pixels(); },
+        [](Texture& t) { (void)t.pixel(0, 0); },
+        [](Texture& t) { t.set_pixel(1, 0, {7, 7, 7, 7}); },
+    };
+    for (const auto& use : first_use) {
+        int painted = 0;
+        auto t = Texture::make_painted("later", 2, 2, {1, 2, 3, 255}, [&painted](Texture& self) {
+            ++painted;
+            self.set_pixel(0, 0, {200, 0, 0, 255});
+        });
+        EXPECT_EQ(t->width(), 2);
+        EXPECT_FALSE(t->painted());
+        EXPECT_EQ(painted, 0);
+        const uint64_t before = t->revision();
+        use(*t);
+        EXPECT_EQ(painted, 1);
+        EXPECT_TRUE(t->painted());
+        EXPECT_EQ(t->pixel(0, 0), (Rgba8{200, 0, 0, 255}));
+        EXPECT_EQ(t->pixel(0, 1), (Rgba8{1, 2, 3, 255})) << "painted over its fill";
+        EXPECT_EQ(t->pixels().size(), 16u);
+        EXPECT_EQ(painted, 1) << "painted once";
+        if (t->pixel(1, 0) == Rgba8{7, 7, 7, 7})
+            EXPECT_GT(t->revision(), before) << "a change after the painting counts";
+        else
+            EXPECT_EQ(t->revision(), before) << "the painting itself is no change";
+    }
 }
 
 TEST(Meshes, ProblemsAreFoundAndNamed) {

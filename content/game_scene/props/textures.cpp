@@ -411,11 +411,13 @@ const std::map<std::string, Paint, std::less<>>& clue_painters() {
     return painters;
 }
 
-std::shared_ptr<engine::Texture> icon(const std::string& name, const Paint& paint) {
-    auto t = engine::Texture::make(name, kIconSize, kIconSize, kClear);
+// Painted when first shown.
+std::shared_ptr<engine::Texture> icon(const std::string& name, Paint paint) {
+    auto t = engine::Texture::make_painted(name, kIconSize, kIconSize, kClear, [paint](engine::Texture& texture) {
+        Painter p(texture);
+        paint(p);
+    });
     t->wrap = engine::TextureWrap::Clamp;
-    Painter p(*t);
-    paint(p);
     return t;
 }
 
