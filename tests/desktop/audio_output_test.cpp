@@ -153,6 +153,7 @@ TEST_P(DesktopAudioWiring, OpensADeviceOnlyWhereOneCanServe) {
     use_driver(c.driver);
     engine::World world({}, c.clock);
     DesktopAudio audio(world);
+    audio.wait_open();
     EXPECT_EQ(audio.audible(), c.audible);
     EXPECT_EQ(audio.output() != nullptr, c.audible);
     EXPECT_EQ(audio.silent_reason().empty(), c.audible);
@@ -175,11 +176,30 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DesktopAudioWiring,
                                                      "No sound: the fixed clock"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The device opens beside the frames: the frame loop's update takes it once it is there, and
+// a clip started before that plays on it.
+TEST_F(AudioOutputThreaded, TheFrameLoopTakesTheDeviceOnceItHasOpened) {
+    use_driver("dummy");
+    engine::World world({}, engine::ClockMode::Real);
+    DesktopAudio audio(world);
+    const engine::VoiceId voice = world.mixer().play(constant_clip(0.2, 0.5f), 1.0f);
+    for (int i = 0; i < 500 && !audio.audible(); ++i) {
+        world.step(0.01);
+        audio.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(audio.audible()) << "no device after five seconds of frames";
+    EXPECT_EQ(lines_starting(world.log(), "Sound: dummy").size(), 1u);
+    EXPECT_TRUE(wait_pulled(*audio.output(), 48000 / 2)) << "the device plays";
+    EXPECT_FALSE(world.mixer().is_playing(voice)) << "the clip played out on the device";
+}
+
 // Silent, the mixer is still consumed on the game clock, so a clip (and speech) ends on time.
 TEST_F(AudioOutput, SilentWindowStillEndsSoundsOnTheGameClock) {
     use_driver("no_such_sound_driver");
     engine::World world({}, engine::ClockMode::Real);
     DesktopAudio audio(world);
+    audio.wait_open();
     ASSERT_FALSE(audio.audible());
     const engine::VoiceId voice = world.mixer().play(constant_clip(0.5, 0.5f), 1.0f);
     for (int i = 0; i < 4; ++i) {  // 0.4 s

@@ -1,5 +1,7 @@
 #include "platform/desktop/audio/desktop_audio.hpp"
 
+#include <chrono>
+
 #include "engine/services/debug_log.hpp"
 #include "engine/world.hpp"
 
@@ -8,22 +10,38 @@ namespace platform {
 DesktopAudio::DesktopAudio(engine::World& world) : world_(world) {
     if (world.clock_mode() == engine::ClockMode::Fixed) {
         silent_reason_ = "the fixed clock of automation plays sound silently";
-    } else {
-        std::string why;
-        output_ = SdlAudioOutput::open(world.mixer(), &why);
-        if (output_) {
-            world.log().write("Sound: " + output_->description());
-            return;
-        }
-        silent_reason_ = why;
-        silent_ = std::make_unique<engine::NullAudioOutput>(world.mixer(), engine::NullAudioOutput::Levels::Skipped);
+        world.log().write("No sound: " + silent_reason_ + "; the game runs silent");
+        return;
     }
-    world.log().write("No sound: " + silent_reason_ + "; the game runs silent");
+    opening_ = std::async(std::launch::async, [&mixer = world.mixer()] {
+        Opened opened;
+        opened.output = SdlAudioOutput::open(mixer, &opened.why_not);
+        return opened;
+    });
 }
 
-DesktopAudio::~DesktopAudio() = default;
+DesktopAudio::~DesktopAudio() {
+    if (opening_.valid()) opening_.wait();  // the device it opens closes with it
+}
+
+void DesktopAudio::take(Opened opened) {
+    output_ = std::move(opened.output);
+    if (output_) {
+        world_.log().write("Sound: " + output_->description());
+        return;
+    }
+    silent_reason_ = std::move(opened.why_not);
+    silent_ = std::make_unique<engine::NullAudioOutput>(world_.mixer(), engine::NullAudioOutput::Levels::Skipped);
+    world_.log().write("No sound: " + silent_reason_ + "; the game runs silent");
+}
+
+void DesktopAudio::wait_open() {
+    if (opening_.valid()) take(opening_.get());
+}
 
 void DesktopAudio::update() {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        take(opening_.get());
     if (silent_) silent_->advance_to(world_.time());
 }
 
