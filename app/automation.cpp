@@ -8,6 +8,9 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "engine/event_journal.hpp"
 #include "engine/pointer_router.hpp"
@@ -209,255 +212,364 @@ Json AutomationSession::frame_reply() {
     return Json{{"ok", true}, {"frame", world_.frame_count()}, {"time", world_.time()}};
 }
 
+// Every command with its handler, in the order docs/automation.md lists them; the test of the
+// documentation holds the two together.
+const std::vector<AutomationSession::Command>& AutomationSession::command_table() {
+    static const std::vector<Command> table = {
+        {{"step", "`frames` (whole number, default 1), `draw` (true or false, default false)",
+          "advance frames; with draw, draw and show each one and report its CPU time (window only)"},
+         &AutomationSession::step},
+        {{"wait", "`seconds`", "advance frames until the clock has moved on by seconds"},
+         &AutomationSession::wait},
+        {{"tap", "`target`", "press and release at an object's screen point, through the input routing"},
+         &AutomationSession::tap},
+        {{"tap_at", "`x`, `y` (or `at`: [x, y])", "press and release at a screen point"},
+         &AutomationSession::tap_at},
+        {{"drag", "`from`, `to` ([x, y], finite as for `tap_at`), `frames` (default 10)",
+          "press at from, move to to over frames, release"},
+         &AutomationSession::drag},
+        {{"get", "`target`",
+          "what an object shows: activity, text, image, children, components, screen point"},
+         &AutomationSession::get},
+        {{"find", "`name` or `component`", "paths of the objects with that name or component"},
+         &AutomationSession::find},
+        {{"state", "—", "the state fields of every component that reports state"}, &AutomationSession::state},
+        {{"prefs", "—", "every stored preference with its type and value"}, &AutomationSession::prefs},
+        {{"set_pref", "`key`, `type` (`int`, `float`, `string`), `value`", "write one preference"},
+         &AutomationSession::set_pref},
+        {{"delete_pref", "`key`", "remove one preference"}, &AutomationSession::delete_pref},
+        {{"log", "—", "debug log lines since the last log"}, &AutomationSession::log},
+        {{"events", "—", "sounds, vibrations, utterances and analytics events since the last events"},
+         &AutomationSession::events},
+        {{"screenshot", "`path`", "write a PNG of the window (window only)"}, &AutomationSession::screenshot},
+        {{"load", "`scene`", "load a scene at the end of one frame"}, &AutomationSession::load},
+        {{"quit", "—", "end the session"}, &AutomationSession::quit},
+    };
+    return table;
+}
+
+std::vector<AutomationCommand> AutomationSession::commands() {
+    std::vector<AutomationCommand> out;
+    for (const Command& c : command_table()) out.push_back(c.info);
+    return out;
+}
+
 Json AutomationSession::handle(const Json& request) {
     auto cmd_it = request.find("cmd");
     if (cmd_it == request.end() || !cmd_it->is_string()) return error_reply("missing \"cmd\" (a string)");
     const std::string cmd = cmd_it->get<std::string>();
+    std::string names;
+    for (const Command& c : command_table()) {
+        if (cmd == c.info.name) return (this->*c.handler)(request);
+        names += names.empty() ? "" : ", ";
+        names += c.info.name;
+    }
+    return error_reply("unknown command \"" + cmd + "\"; the commands are " + names);
+}
+
+namespace {
+
+// The object a request's "target" names; an error reply when there is none.
+std::variant<GameObject*, Json> target_of(const engine::World& world, Args& args) {
+    auto wanted = args.string("target");
+    if (!wanted) return error_reply(args.error);
+    ObjectLookup found = find_object(world, *wanted);
+    if (!found.object) return error_reply(found.error);
+    return found.object;
+}
+
+}  // namespace
+
+Json AutomationSession::step(const Json& request) {
     Args args{request, {}};
+    long frames = 1;
+    if (args.has("frames")) {
+        auto f = args.whole("frames", 0, kMaxFramesPerCommand);
+        if (!f) return error_reply(args.error);
+        frames = *f;
+    }
+    bool draw = false;
+    if (args.has("draw")) {
+        if (!request["draw"].is_boolean()) return error_reply("\"draw\" must be true or false");
+        draw = request["draw"].get<bool>();
+    }
+    if (!draw) {
+        for (long i = 0; i < frames; ++i) world_.step();
+        return frame_reply();
+    }
+    // Every frame drawn and shown as in play; the reply says what a frame cost the process.
+    if (!draw_) return error_reply("drawing needs the window: run without --headless");
+    std::vector<double> cpu_ms;
+    cpu_ms.reserve(static_cast<size_t>(frames));
+    for (long i = 0; i < frames; ++i) {
+        const double before = process_cpu_seconds();
+        world_.step();
+        draw_();
+        cpu_ms.push_back((process_cpu_seconds() - before) * 1000.0);
+    }
+    Json reply = frame_reply();
+    if (!cpu_ms.empty()) {
+        std::sort(cpu_ms.begin(), cpu_ms.end());
+        const auto at = [&](double share) {
+            return cpu_ms[std::min(cpu_ms.size() - 1,
+                                   static_cast<size_t>(share * static_cast<double>(cpu_ms.size())))];
+        };
+        reply["frame_cpu_ms"] = Json{{"median", at(0.5)}, {"p90", at(0.9)}, {"max", cpu_ms.back()}};
+    }
+    return reply;
+}
 
-    auto target = [&](GameObject*& out) -> std::optional<Json> {
-        auto wanted = args.string("target");
-        if (!wanted) return error_reply(args.error);
-        ObjectLookup found = find_object(world_, *wanted);
-        if (!found.object) return error_reply(found.error);
-        out = found.object;
-        return std::nullopt;
+Json AutomationSession::wait(const Json& request) {
+    Args args{request, {}};
+    auto s = args.number("seconds");
+    if (!s) return error_reply(args.error);
+    if (*s < 0 || *s > kMaxFramesPerCommand * engine::World::kFixedFrameTime)
+        return error_reply(
+            "\"seconds\" must be from 0 to " +
+            std::to_string(static_cast<long>(kMaxFramesPerCommand * engine::World::kFixedFrameTime)));
+    world_.step_seconds(*s);
+    return frame_reply();
+}
+
+Json AutomationSession::tap(const Json& request) {
+    Args args{request, {}};
+    auto target = target_of(world_, args);
+    if (auto* err = std::get_if<Json>(&target)) return *err;
+    GameObject* o = std::get<GameObject*>(target);
+    if (!o->active_in_hierarchy()) return error_reply("\"" + o->path() + "\" is not active");
+    auto p = engine::tap_point(*o);
+    if (!p) return error_reply("\"" + o->path() + "\" has no point on screen to tap");
+    return tap_at_point(*p);
+}
+
+Json AutomationSession::tap_at(const Json& request) {
+    Args args{request, {}};
+    if (args.has("at")) {
+        auto p = args.point("at");
+        if (!p) return error_reply(args.error);
+        return tap_at_point(*p);
+    }
+    if (!args.has("x") || !args.has("y"))
+        return error_reply("tap_at needs \"x\" and \"y\" (numbers) or \"at\" [x, y]");
+    auto x = args.coordinate("x");
+    auto y = x ? args.coordinate("y") : std::nullopt;
+    if (!x || !y) return error_reply(args.error);
+    return tap_at_point(Vec2{*x, *y});
+}
+
+Json AutomationSession::tap_at_point(Vec2 at) {
+    world_.input().queue_tap(at);
+    world_.step();
+    Json reply = frame_reply();
+    reply["at"] = point_json(at);
+    return reply;
+}
+
+Json AutomationSession::drag(const Json& request) {
+    Args args{request, {}};
+    auto from = args.point("from");
+    if (!from) return error_reply(args.error);
+    auto to = args.point("to");
+    if (!to) return error_reply(args.error);
+    long frames = 10;
+    if (args.has("frames")) {
+        auto f = args.whole("frames", 1, 100'000);
+        if (!f) return error_reply(args.error);
+        frames = *f;
+    }
+    world_.input().queue({engine::PointerPhase::Down, *from});
+    world_.step();
+    for (long i = 1; i <= frames; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(frames);
+        Vec2 p = *from + (*to - *from) * t;
+        world_.input().queue({engine::PointerPhase::Move, p});
+        if (i == frames) world_.input().queue({engine::PointerPhase::Up, p});
+        world_.step();
+    }
+    return frame_reply();
+}
+
+Json AutomationSession::get(const Json& request) {
+    Args args{request, {}};
+    auto target = target_of(world_, args);
+    if (auto* err = std::get_if<Json>(&target)) return *err;
+    GameObject* o = std::get<GameObject*>(target);
+    Json info;
+    info["path"] = o->path();
+    info["name"] = o->name();
+    info["active"] = o->active_self();
+    info["active_in_hierarchy"] = o->active_in_hierarchy();
+    if (auto* label = o->get<engine::Label>()) info["text"] = label->text();
+    if (auto* image = o->get<engine::Image>()) {
+        info["image"] = image->texture;
+        info["image_enabled"] = image->enabled();
+    }
+    if (auto* selectable = o->get<engine::Selectable>()) {
+        info["interactable"] = selectable->interactable;
+        info["enabled"] = selectable->enabled();
+    }
+    if (auto* slider = o->get<engine::Slider>()) info["value"] = slider->value();
+    Json children = Json::array();
+    for (size_t i = 0; i < o->child_count(); ++i) children.push_back(o->child(i)->name());
+    info["children"] = children;
+    Json components = Json::array();
+    for (auto& c : o->components()) components.push_back(c->type_name());
+    info["components"] = components;
+    auto p = engine::tap_point(*o);
+    info["screen_point"] = p ? point_json(*p) : Json(nullptr);
+    return Json{{"ok", true}, {"object", info}};
+}
+
+Json AutomationSession::find(const Json& request) {
+    Args args{request, {}};
+    std::optional<std::string> name, component;
+    if (args.has("name")) {
+        name = args.string("name");
+        if (!name) return error_reply(args.error);
+    } else if (args.has("component")) {
+        component = args.string("component");
+        if (!component) return error_reply(args.error);
+    } else {
+        return error_reply("find needs \"name\" or \"component\"");
+    }
+    Json paths = Json::array();
+    world_.for_each_object([&](GameObject& o) {
+        bool match = false;
+        if (name) match = o.name() == *name;
+        for (auto& c : o.components())
+            if (component && c->type_name() == *component) match = true;
+        if (match) paths.push_back(o.path());
+    });
+    return Json{{"ok", true}, {"paths", paths}};
+}
+
+Json AutomationSession::state(const Json&) {
+    // A type with one instance reports its fields under its type name; a type with several
+    // reports each instance's fields under its object's path, so none hides another.
+    struct Instance {
+        std::string path;
+        Json fields;
     };
+    std::vector<std::pair<std::string, std::vector<Instance>>> by_type;
+    world_.for_each_object([&](GameObject& o) {
+        for (auto& c : o.components()) {
+            Json fields = Json::object();
+            c->describe_state(fields);
+            if (fields.empty()) continue;
+            const std::string type = c->type_name();
+            auto it =
+                std::find_if(by_type.begin(), by_type.end(), [&](const auto& t) { return t.first == type; });
+            if (it == by_type.end()) it = by_type.insert(by_type.end(), {type, {}});
+            it->second.push_back({o.path(), std::move(fields)});
+        }
+    });
+    Json state = Json::object();
+    for (auto& [type, instances] : by_type) {
+        if (instances.size() == 1) {
+            state[type] = std::move(instances.front().fields);
+            continue;
+        }
+        Json paths = Json::object();
+        for (Instance& instance : instances) {
+            // Two of the type on one object: the later ones are told apart by their place.
+            std::string key = instance.path;
+            for (int n = 2; paths.contains(key); ++n) key = instance.path + " (" + std::to_string(n) + ")";
+            paths[key] = std::move(instance.fields);
+        }
+        state[type] = std::move(paths);
+    }
+    return Json{{"ok", true}, {"state", state}};
+}
 
-    if (cmd == "step") {
-        long frames = 1;
-        if (args.has("frames")) {
-            auto f = args.whole("frames", 0, kMaxFramesPerCommand);
-            if (!f) return error_reply(args.error);
-            frames = *f;
-        }
-        bool draw = false;
-        if (args.has("draw")) {
-            if (!request["draw"].is_boolean()) return error_reply("\"draw\" must be true or false");
-            draw = request["draw"].get<bool>();
-        }
-        if (!draw) {
-            for (long i = 0; i < frames; ++i) world_.step();
-            return frame_reply();
-        }
-        // Every frame drawn and shown as in play; the reply says what a frame cost the process.
-        if (!draw_) return error_reply("drawing needs the window: run without --headless");
-        std::vector<double> cpu_ms;
-        cpu_ms.reserve(static_cast<size_t>(frames));
-        for (long i = 0; i < frames; ++i) {
-            const double before = process_cpu_seconds();
-            world_.step();
-            draw_();
-            cpu_ms.push_back((process_cpu_seconds() - before) * 1000.0);
-        }
-        Json reply = frame_reply();
-        if (!cpu_ms.empty()) {
-            std::sort(cpu_ms.begin(), cpu_ms.end());
-            const auto at = [&](double share) {
-                return cpu_ms[std::min(cpu_ms.size() - 1, static_cast<size_t>(share * static_cast<double>(cpu_ms.size())))];
-            };
-            reply["frame_cpu_ms"] = Json{{"median", at(0.5)}, {"p90", at(0.9)}, {"max", cpu_ms.back()}};
-        }
-        return reply;
+Json AutomationSession::prefs(const Json&) {
+    Json list = Json::array();
+    for (const auto& e : world_.prefs().entries()) {
+        Json v;
+        std::visit([&](const auto& x) { v = x; }, e.value);
+        list.push_back(Json{{"key", e.key}, {"type", engine::pref_type_name(e.type())}, {"value", v}});
     }
-    if (cmd == "wait") {
-        auto s = args.number("seconds");
-        if (!s) return error_reply(args.error);
-        if (*s < 0 || *s > kMaxFramesPerCommand * engine::World::kFixedFrameTime)
-            return error_reply("\"seconds\" must be from 0 to " +
-                               std::to_string(static_cast<long>(kMaxFramesPerCommand * engine::World::kFixedFrameTime)));
-        world_.step_seconds(*s);
-        return frame_reply();
+    return Json{{"ok", true}, {"prefs", list}};
+}
+
+Json AutomationSession::set_pref(const Json& request) {
+    Args args{request, {}};
+    auto key = args.string("key");
+    if (!key) return error_reply(args.error);
+    auto type = args.string("type");
+    if (!type) return error_reply(args.error);
+    const Json& value = request.contains("value") ? request["value"] : Json();
+    if (*type == "int") {
+        auto n = engine::json_int32(value);
+        if (!n)
+            return error_reply(
+                "\"value\" must be a whole number from -2147483648 to 2147483647 for type int "
+                "(the store keeps 32-bit integers)");
+        world_.prefs().set_int(*key, *n);
+    } else if (*type == "float") {
+        auto f = engine::json_float(value);
+        if (!f)
+            return error_reply(
+                "\"value\" must be a number within the float range (about ±3.4e38) for "
+                "type float");
+        world_.prefs().set_float(*key, *f);
+    } else if (*type == "string") {
+        if (!value.is_string()) return error_reply("\"value\" must be a string for type string");
+        world_.prefs().set_string(*key, value.get<std::string>());
+    } else {
+        return error_reply("\"type\" must be \"int\", \"float\" or \"string\"");
     }
-    if (cmd == "tap" || cmd == "tap_at") {
-        Vec2 at;
-        if (cmd == "tap") {
-            GameObject* o = nullptr;
-            if (auto err = target(o)) return *err;
-            if (!o->active_in_hierarchy()) return error_reply("\"" + o->path() + "\" is not active");
-            auto p = engine::tap_point(*o);
-            if (!p) return error_reply("\"" + o->path() + "\" has no point on screen to tap");
-            at = *p;
-        } else {
-            if (args.has("at")) {
-                auto p = args.point("at");
-                if (!p) return error_reply(args.error);
-                at = *p;
-            } else {
-                if (!args.has("x") || !args.has("y"))
-                    return error_reply("tap_at needs \"x\" and \"y\" (numbers) or \"at\" [x, y]");
-                auto x = args.coordinate("x");
-                auto y = x ? args.coordinate("y") : std::nullopt;
-                if (!x || !y) return error_reply(args.error);
-                at = Vec2{*x, *y};
-            }
-        }
-        world_.input().queue_tap(at);
-        world_.step();
-        Json reply = frame_reply();
-        reply["at"] = point_json(at);
-        return reply;
-    }
-    if (cmd == "drag") {
-        auto from = args.point("from");
-        if (!from) return error_reply(args.error);
-        auto to = args.point("to");
-        if (!to) return error_reply(args.error);
-        long frames = 10;
-        if (args.has("frames")) {
-            auto f = args.whole("frames", 1, 100'000);
-            if (!f) return error_reply(args.error);
-            frames = *f;
-        }
-        world_.input().queue({engine::PointerPhase::Down, *from});
-        world_.step();
-        for (long i = 1; i <= frames; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(frames);
-            Vec2 p = *from + (*to - *from) * t;
-            world_.input().queue({engine::PointerPhase::Move, p});
-            if (i == frames) world_.input().queue({engine::PointerPhase::Up, p});
-            world_.step();
-        }
-        return frame_reply();
-    }
-    if (cmd == "get") {
-        GameObject* o = nullptr;
-        if (auto err = target(o)) return *err;
-        Json info;
-        info["path"] = o->path();
-        info["name"] = o->name();
-        info["active"] = o->active_self();
-        info["active_in_hierarchy"] = o->active_in_hierarchy();
-        if (auto* label = o->get<engine::Label>()) info["text"] = label->text();
-        if (auto* image = o->get<engine::Image>()) {
-            info["image"] = image->texture;
-            info["image_enabled"] = image->enabled();
-        }
-        if (auto* selectable = o->get<engine::Selectable>()) {
-            info["interactable"] = selectable->interactable;
-            info["enabled"] = selectable->enabled();
-        }
-        if (auto* slider = o->get<engine::Slider>()) info["value"] = slider->value();
-        Json children = Json::array();
-        for (size_t i = 0; i < o->child_count(); ++i) children.push_back(o->child(i)->name());
-        info["children"] = children;
-        Json components = Json::array();
-        for (auto& c : o->components()) components.push_back(c->type_name());
-        info["components"] = components;
-        auto p = engine::tap_point(*o);
-        info["screen_point"] = p ? point_json(*p) : Json(nullptr);
-        return Json{{"ok", true}, {"object", info}};
-    }
-    if (cmd == "find") {
-        std::optional<std::string> name, component;
-        if (args.has("name")) {
-            name = args.string("name");
-            if (!name) return error_reply(args.error);
-        } else if (args.has("component")) {
-            component = args.string("component");
-            if (!component) return error_reply(args.error);
-        } else {
-            return error_reply("find needs \"name\" or \"component\"");
-        }
-        Json paths = Json::array();
-        world_.for_each_object([&](GameObject& o) {
-            bool match = false;
-            if (name) match = o.name() == *name;
-            for (auto& c : o.components())
-                if (component && c->type_name() == *component) match = true;
-            if (match) paths.push_back(o.path());
-        });
-        return Json{{"ok", true}, {"paths", paths}};
-    }
-    if (cmd == "state") {
-        Json state = Json::object();
-        world_.for_each_object([&](GameObject& o) {
-            for (auto& c : o.components()) {
-                Json fields = Json::object();
-                c->describe_state(fields);
-                if (!fields.empty()) state[c->type_name()] = fields;
-            }
-        });
-        return Json{{"ok", true}, {"state", state}};
-    }
-    if (cmd == "prefs") {
-        Json list = Json::array();
-        for (const auto& e : world_.prefs().entries()) {
-            Json v;
-            std::visit([&](const auto& x) { v = x; }, e.value);
-            list.push_back(Json{{"key", e.key}, {"type", engine::pref_type_name(e.type())}, {"value", v}});
-        }
-        return Json{{"ok", true}, {"prefs", list}};
-    }
-    if (cmd == "set_pref") {
-        auto key = args.string("key");
-        if (!key) return error_reply(args.error);
-        auto type = args.string("type");
-        if (!type) return error_reply(args.error);
-        const Json& value = request.contains("value") ? request["value"] : Json();
-        if (*type == "int") {
-            auto n = engine::json_int32(value);
-            if (!n)
-                return error_reply("\"value\" must be a whole number from -2147483648 to 2147483647 for type int "
-                                   "(the store keeps 32-bit integers)");
-            world_.prefs().set_int(*key, *n);
-        } else if (*type == "float") {
-            auto f = engine::json_float(value);
-            if (!f)
-                return error_reply("\"value\" must be a number within the float range (about ±3.4e38) for "
-                                   "type float");
-            world_.prefs().set_float(*key, *f);
-        } else if (*type == "string") {
-            if (!value.is_string()) return error_reply("\"value\" must be a string for type string");
-            world_.prefs().set_string(*key, value.get<std::string>());
-        } else {
-            return error_reply("\"type\" must be \"int\", \"float\" or \"string\"");
-        }
-        return saved_reply(world_.prefs());
-    }
-    if (cmd == "delete_pref") {
-        auto key = args.string("key");
-        if (!key) return error_reply(args.error);
-        world_.prefs().delete_key(*key);
-        return saved_reply(world_.prefs());
-    }
-    if (cmd == "log") {
-        Json lines = Json::array();
-        for (auto& l : world_.log().take_new()) lines.push_back(l);
-        return Json{{"ok", true}, {"lines", lines}};
-    }
-    if (cmd == "events") {
-        Json events = Json::array();
-        std::uint64_t dropped = 0;
-        for (auto& e : world_.journal().take(&dropped)) events.push_back(std::move(e));
-        Json reply{{"ok", true}, {"events", events}};
-        // Only the latest events are kept between two reads; say how many older ones were let go.
-        if (dropped > 0) reply["dropped"] = dropped;
-        return reply;
-    }
-    if (cmd == "screenshot") {
-        auto path = args.string("path");
-        if (!path) return error_reply(args.error);
-        if (!screenshot_) return error_reply("screenshots need the window: run without --headless");
-        std::string err = screenshot_(*path);
-        if (!err.empty()) return error_reply(err);
-        return Json{{"ok", true}, {"path", *path}};
-    }
-    if (cmd == "load") {
-        auto scene = args.string("scene");
-        if (!scene) return error_reply(args.error);
-        if (!world_.has_scene(*scene)) return error_reply("no scene named \"" + *scene + "\"");
-        world_.load_scene(*scene);
-        world_.step();  // the load happens at the end of this frame
-        Json reply = frame_reply();
-        reply["scene"] = world_.scene_name();
-        return reply;
-    }
-    if (cmd == "quit") {
-        quit_ = true;
-        return Json{{"ok", true}};
-    }
-    return error_reply("unknown command \"" + cmd + "\"");
+    return saved_reply(world_.prefs());
+}
+
+Json AutomationSession::delete_pref(const Json& request) {
+    Args args{request, {}};
+    auto key = args.string("key");
+    if (!key) return error_reply(args.error);
+    world_.prefs().delete_key(*key);
+    return saved_reply(world_.prefs());
+}
+
+Json AutomationSession::log(const Json&) {
+    Json lines = Json::array();
+    for (auto& l : world_.log().take_new()) lines.push_back(l);
+    return Json{{"ok", true}, {"lines", lines}};
+}
+
+Json AutomationSession::events(const Json&) {
+    Json events = Json::array();
+    std::uint64_t dropped = 0;
+    for (auto& e : world_.journal().take(&dropped)) events.push_back(std::move(e));
+    Json reply{{"ok", true}, {"events", events}};
+    // Only the latest events are kept between two reads; say how many older ones were let go.
+    if (dropped > 0) reply["dropped"] = dropped;
+    return reply;
+}
+
+Json AutomationSession::screenshot(const Json& request) {
+    Args args{request, {}};
+    auto path = args.string("path");
+    if (!path) return error_reply(args.error);
+    if (!screenshot_) return error_reply("screenshots need the window: run without --headless");
+    std::string err = screenshot_(*path);
+    if (!err.empty()) return error_reply(err);
+    return Json{{"ok", true}, {"path", *path}};
+}
+
+Json AutomationSession::load(const Json& request) {
+    Args args{request, {}};
+    auto scene = args.string("scene");
+    if (!scene) return error_reply(args.error);
+    if (!world_.has_scene(*scene)) return error_reply("no scene named \"" + *scene + "\"");
+    world_.load_scene(*scene);
+    world_.step();  // the load happens at the end of this frame
+    Json reply = frame_reply();
+    reply["scene"] = world_.scene_name();
+    return reply;
+}
+
+Json AutomationSession::quit(const Json&) {
+    quit_ = true;
+    return Json{{"ok", true}};
 }
 
 }  // namespace app

@@ -7,8 +7,10 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/json.hpp"
+#include "engine/math.hpp"
 
 namespace engine {
 class World;
@@ -17,8 +19,19 @@ class GameObject;
 
 namespace app {
 
+// One command of the protocol as docs/automation.md lists it: its name, its
+// arguments (the table's Arguments cell, word for word) and a line of help.
+struct AutomationCommand {
+    const char* name;
+    const char* arguments;
+    const char* help;
+};
+
 class AutomationSession {
 public:
+    // Every command, in the order the documentation lists them.
+    static std::vector<AutomationCommand> commands();
+
     // `screenshot` is given by the windowed game; headless sessions refuse the command.
     using ScreenshotFn = std::function<std::string(const std::string& path)>;  // returns an error or ""
     // Draws and presents the current frame (`step` with "draw": true); given by the windowed game.
@@ -37,9 +50,34 @@ public:
     static constexpr long kMaxFramesPerCommand = 10'000'000;
 
 private:
+    using Handler = engine::Json (AutomationSession::*)(const engine::Json& request);
+    struct Command {
+        AutomationCommand info;
+        Handler handler;
+    };
+    static const std::vector<Command>& command_table();
+
     static engine::Json too_long_reply();
     engine::Json handle(const engine::Json& request);
     engine::Json frame_reply();
+
+    engine::Json step(const engine::Json& request);
+    engine::Json wait(const engine::Json& request);
+    engine::Json tap(const engine::Json& request);
+    engine::Json tap_at(const engine::Json& request);
+    engine::Json tap_at_point(engine::Vec2 at);
+    engine::Json drag(const engine::Json& request);
+    engine::Json get(const engine::Json& request);
+    engine::Json find(const engine::Json& request);
+    engine::Json state(const engine::Json& request);
+    engine::Json prefs(const engine::Json& request);
+    engine::Json set_pref(const engine::Json& request);
+    engine::Json delete_pref(const engine::Json& request);
+    engine::Json log(const engine::Json& request);
+    engine::Json events(const engine::Json& request);
+    engine::Json screenshot(const engine::Json& request);
+    engine::Json load(const engine::Json& request);
+    engine::Json quit(const engine::Json& request);
 
     engine::World& world_;
     ScreenshotFn screenshot_;

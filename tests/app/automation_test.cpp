@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +19,16 @@ using app::AutomationSession;
 using engine::Json;
 
 namespace {
+
+// Reports one number, for the state of a type with several instances.
+class Reporter : public engine::Component {
+public:
+    explicit Reporter(int n) : n_(n) {}
+    void describe_state(Json& out) const override { out["n"] = n_; }
+
+private:
+    int n_;
+};
 
 class Automation : public testing::Test {
 protected:
@@ -150,9 +161,12 @@ TEST_F(Automation, RunWritesOneLinePerRequestAndStopsAtQuit) {
     std::istringstream in("{\"cmd\":\"step\"}\n\n{\"cmd\":\"bogus\"}\n{\"cmd\":\"quit\"}\n{\"cmd\":\"step\"}\n");
     std::ostringstream out;
     session.run(in, out);
-    EXPECT_EQ(out.str(), "{\"ok\":true,\"frame\":1,\"time\":0.016666666666666666}\n"
-                         "{\"ok\":false,\"error\":\"unknown command \\\"bogus\\\"\"}\n"
-                         "{\"ok\":true}\n");
+    EXPECT_EQ(out.str(),
+              "{\"ok\":true,\"frame\":1,\"time\":0.016666666666666666}\n"
+              "{\"ok\":false,\"error\":\"unknown command \\\"bogus\\\"; the commands are step, wait, "
+              "tap, tap_at, drag, get, find, state, prefs, set_pref, delete_pref, log, events, screenshot, "
+              "load, quit\"}\n"
+              "{\"ok\":true}\n");
     EXPECT_TRUE(session.quit_requested());
 }
 
@@ -209,4 +223,47 @@ TEST_F(Automation, EventsSaysHowManyOlderEventsWereLetGo) {
 TEST_F(Automation, FindByNameAndByComponent) {
     EXPECT_EQ(ok(R"({"cmd":"find","name":"Label"})")["paths"], Json::array({"Canvas/Panel/Button/Label"}));
     EXPECT_EQ(ok(R"({"cmd":"find","component":"Camera"})")["paths"], Json::array({"Main Camera"}));
+}
+
+TEST_F(Automation, StateKeysATypeWithSeveralInstancesByObjectPath) {
+    engine::GameObject* group = world.create("Reporters");
+    world.create("First", group)->add<Reporter>(1);
+    engine::GameObject* second = world.create("Second", group);
+    second->add<Reporter>(2);
+    second->add<Reporter>(3);  // two on one object
+    const Json state = ok(R"({"cmd":"state"})")["state"];
+    // One instance: the type's fields as before.
+    EXPECT_EQ(state["DemoCounter"]["buttonTaps"], 0);
+    EXPECT_EQ(state["Reporter"], Json::parse(R"j({"Reporters/First":{"n":1},"Reporters/Second":{"n":2},)j"
+                                             R"j("Reporters/Second (2)":{"n":3}})j"));
+}
+
+// Every command of the protocol's table is in docs/automation.md, in the same order and with the
+// same arguments, and the documentation lists no command the table lacks.
+TEST(AutomationDocs, TheCommandTableAndTheDocumentationAgree) {
+    std::ifstream doc(ALIBI_AUTOMATION_DOC);
+    ASSERT_TRUE(doc) << ALIBI_AUTOMATION_DOC;
+    struct Row {
+        std::string name, arguments;
+    };
+    std::vector<Row> rows;
+    bool in_commands = false;
+    for (std::string line; std::getline(doc, line);) {
+        if (line.rfind("## ", 0) == 0) in_commands = line == "## Commands";
+        if (!in_commands || line.rfind("| `", 0) != 0) continue;
+        // | `name` | arguments | reply |
+        const size_t name_end = line.find("` |", 3);
+        const size_t arguments_end = line.find(" | ", name_end + 3);
+        ASSERT_NE(arguments_end, std::string::npos) << line;
+        rows.push_back(
+            {line.substr(3, name_end - 3), line.substr(name_end + 4, arguments_end - name_end - 4)});
+    }
+    const std::vector<app::AutomationCommand> table = AutomationSession::commands();
+    ASSERT_EQ(rows.size(), table.size()) << "commands in the table and rows in the documentation";
+    for (size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(table[i].name);
+        EXPECT_EQ(rows[i].name, table[i].name);
+        EXPECT_EQ(rows[i].arguments, table[i].arguments);
+        EXPECT_FALSE(std::string(table[i].help).empty());
+    }
 }
