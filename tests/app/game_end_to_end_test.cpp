@@ -11,6 +11,7 @@
 #include "app/autoplay.hpp"
 #include "content/catalogue.hpp"
 #include "content/game_scene/game_scene.hpp"
+#include "content/scene_constants.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/services/debug_log.hpp"
 #include "engine/services/speech.hpp"
@@ -236,6 +237,24 @@ TEST(Autoplay, SaysSoAndGuessesWhenItLearnedTooLittle) {
               std::string::npos)
         << out.str();
     EXPECT_EQ(out.str().find("learned: "), std::string::npos) << out.str();
+}
+
+// Every crime scene once and the first again: each level won from what the bot learned.
+TEST(Autoplay, WinsEveryShippedLevelAndComesBackToTheFirstScene) {
+    engine::World world;
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    std::ostringstream out;
+    const int levels = content::kCrimeScenes + 1;
+    app::AutoplayResult result = app::run_autoplay(world, levels, out, /*quiet=*/false);
+    EXPECT_EQ(result.won, levels) << out.str();
+    const std::string log = out.str();
+    EXPECT_EQ(log.find("learned too little"), std::string::npos) << log;
+    size_t murders = 0;
+    for (size_t at = log.find("story: \"\u2022 Look, the murder"); at != std::string::npos;
+         at = log.find("story: \"\u2022 Look, the murder", at + 1))
+        ++murders;
+    EXPECT_EQ(murders, 2u) << "level " << levels << " is the first scene again";
 }
 
 // Playing the shipped level, it learns the facts and names the one they single out.
