@@ -17,5 +17,12 @@ inline constexpr int kSuspectSlots = 5;
 // Clue pictures of each crime scene (level_1_Clues, level_2_Clues, ...), by
 // environment index; the scene hides one collectible suspect per picture.
 inline constexpr std::array<int, kCrimeScenes> kCluePictures = {4, 5, 5, 5, 4, 4, 4, 4};
+static_assert(
+    [] {
+        for (int clues : kCluePictures)
+            if (clues < 1 || clues > kSuspectSlots) return false;
+        return true;
+    }(),
+    "every crime scene hides at least one clue and no more than the strip has slots");
 
 }  // namespace content

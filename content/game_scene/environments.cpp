@@ -1,12 +1,12 @@
-// The environments: four crime scenes, all on one floor at the origin (only
+// The environments: the crime scenes, all on one floor at the origin (only
 // one is shown at a time), and the interrogation room with the line-up, the
 // chair, the lie detector, the jail bars and the confession weapons.
 //
 // Each crime scene has a direct child "Scanner" (the draggable scanner: its
 // trigger volume is also what the finger grabs) and hides its suspects: one
 // per suspect the level's catalogue entry asks for, each showing the clue
-// picture of its strip slot. The shop and the road have onlookers who chat
-// and keep their heads turned to the camera.
+// picture of its strip slot. Most scenes have onlookers who chat and keep
+// their heads turned to the camera.
 
 #include <algorithm>
 #include <array>
@@ -93,10 +93,10 @@ struct ClueItem {
     Solid solid;
 };
 
-// Slot order: item i is the suspect of strip slot i. The scanner starts where none of them is.
+// Slot order: item i is the suspect of strip slot i; the scene's first kCluePictures
+// items are its clues. The scanner starts where none of them is.
 struct CrimeSceneClues {
-    std::array<ClueItem, 5> items;
-    int item_count;
+    std::array<ClueItem, kSuspectSlots> items;
     engine::Vec2 scanner_start;  // x, z
 };
 
@@ -107,56 +107,48 @@ const std::array<CrimeSceneClues, kCrimeScenes>& crime_scene_clues() {
            {"Footprint", "clue_footprint", -150, -170, {{0, 0, 0}, {}, 0}},
            {"Fingerprint", "clue_fingerprint", 140, 170, {{10, 2, 14}, rgb(235, 235, 225), -10}},
            {}}},
-         4,
          {150, -200}},
         {{{{"Crowbar", "clue_crowbar", -140, -150, {{8, 4, 60}, rgb(200, 40, 40), 30}},
            {"Glove", "clue_glove", 120, -60, {{22, 4, 26}, rgb(70, 90, 60), -20}},
            {"Wallet", "clue_wallet", -50, 30, {{24, 5, 16}, rgb(120, 75, 40), 10}},
            {"Cash", "clue_cash", 80, 70, {{30, 2, 16}, rgb(60, 170, 80), -25}},
            {"BrokenLock", "clue_broken_lock", -150, 270, {{14, 18, 6}, rgb(230, 200, 60), 0}}}},
-         5,
          {150, -200}},
         {{{{"UsbStick", "clue_usb_stick", -110, -40, {{14, 3, 6}, rgb(60, 110, 210), 20}},
            {"StickyNote", "clue_sticky_note", 110, 30, {{18, 1, 18}, rgb(245, 215, 70), 15}},
            {"CoffeeCup", "clue_coffee_cup", 10, -150, {{10, 14, 10}, rgb(245, 245, 240), 0}},
            {"IdCard", "clue_id_card", -170, 250, {{20, 1, 13}, rgb(245, 245, 240), -30}},
            {"Keys", "clue_keys", 160, -140, {{12, 2, 8}, rgb(230, 200, 60), 45}}}},
-         5,
          {-150, -200}},
         {{{{"SkidMark", "clue_skid_mark", -30, -190, {{0, 0, 0}, {}, 0}},
            {"GlassShards", "clue_glass_shards", 10, -10, {{16, 1, 10}, rgb(170, 220, 240), 25}},
            {"Phone", "clue_phone", -185, -60, {{9, 2, 16}, rgb(25, 25, 30), -15}},
            {"PaintChip", "clue_paint_chip", 130, 20, {{8, 1, 8}, rgb(220, 40, 40), 0}},
            {"NumberPlate", "clue_number_plate", -130, 260, {{36, 2, 10}, rgb(245, 215, 70), 5}}}},
-         5,
          {150, -200}},
         {{{{"WineGlass", "clue_wine_glass", 150, -100, {{8, 14, 8}, rgb(190, 220, 235), 0}},
            {"PoisonBottle", "clue_poison_bottle", -170, 250, {{10, 20, 10}, rgb(70, 120, 60), 0}},
            {"PlaceCard", "clue_place_card", -60, -130, {{16, 6, 2}, rgb(245, 245, 240), 10}},
            {"Napkin", "clue_napkin", 170, 180, {{20, 1, 20}, rgb(245, 245, 240), 30}},
            {}}},
-         4,
          {-150, -250}},
         {{{{"EmptyFrame", "clue_empty_frame", 0, 280, {{0, 0, 0}, {}, 0}},
            {"GlassCutter", "clue_glass_cutter", -130, 60, {{20, 2, 4}, rgb(110, 115, 125), 40}},
            {"Torch", "clue_torch", 140, -80, {{24, 6, 6}, rgb(25, 25, 30), -20}},
            {"Ticket", "clue_ticket", -60, -210, {{20, 1, 10}, rgb(240, 200, 120), 15}},
            {}}},
-         4,
          {150, -250}},
         {{{{"KeyCard", "clue_key_card", 60, -180, {{18, 1, 12}, rgb(245, 245, 240), 20}},
            {"JewelBox", "clue_jewel_box", 150, 150, {{0, 0, 0}, {}, 0}},
            {"LuggageTag", "clue_luggage_tag", -150, -40, {{12, 1, 16}, rgb(120, 75, 40), -10}},
            {"ChampagneCork", "clue_champagne_cork", 40, 60, {{6, 8, 6}, rgb(200, 160, 100), 0}},
            {}}},
-         4,
          {-150, -250}},
         {{{{"PetrolCan", "clue_petrol_can", -140, 120, {{20, 26, 12}, rgb(210, 30, 30), 15}},
            {"Matchbox", "clue_matchbox", 110, -60, {{12, 3, 8}, rgb(60, 110, 210), -25}},
            {"BurntLetter", "clue_burnt_letter", 20, 170, {{0, 0, 0}, {}, 0}},
            {"Lighter", "clue_lighter", -60, -180, {{5, 10, 3}, rgb(190, 195, 205), 0}},
            {}}},
-         4,
          {150, -250}},
     }};
     return clues;
@@ -265,7 +257,7 @@ GameObject* build_scanner(engine::World& w, GameObject* scene, engine::Vec2 star
 void build_clues(engine::World& w, GameObject* scene, int environment, int suspects) {
     const CrimeSceneClues& clues = crime_scene_clues()[static_cast<size_t>(environment)];
     GameObject* holder = make_node(w, scene, "Clues");
-    const int count = std::clamp(suspects, 0, std::min(clues.item_count, kSuspectSlots));
+    const int count = std::clamp(suspects, 0, kCluePictures[static_cast<size_t>(environment)]);
     for (int i = 0; i < count; ++i) build_suspect(w, holder, clues.items[static_cast<size_t>(i)], i);
 }
 
@@ -304,7 +296,7 @@ void build_bystander(engine::World& w, GameObject* parent, const std::string& na
     root->add<RandomPeopleBehavior>();
 }
 
-// --- the four crime scenes -----------------------------------------------------
+// --- the first four crime scenes -----------------------------------------------------
 
 void build_living_room(engine::World& w, GameObject* room) {
     crime_floor(w, room, kWoodFloorTexture);
@@ -855,7 +847,7 @@ std::vector<std::string> clue_pictures_of(int environment) {
     std::vector<std::string> out;
     if (environment < 0 || environment >= kCrimeScenes) return out;
     const CrimeSceneClues& clues = crime_scene_clues()[static_cast<size_t>(environment)];
-    const int count = std::min(clues.item_count, kCluePictures[static_cast<size_t>(environment)]);
+    const int count = kCluePictures[static_cast<size_t>(environment)];
     for (int i = 0; i < count; ++i) out.emplace_back(clues.items[static_cast<size_t>(i)].picture);
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include "app/cli.hpp"
 #include "content/catalogue.hpp"
+#include "content/scene_constants.hpp"
 
 namespace {
 
@@ -46,14 +47,16 @@ protected:
 };
 
 TEST_F(ValidateContent, ShippedCatalogueAndACleanFileAreOk) {
+    // One level per crime scene.
+    const std::string kShippedOk = "ok: " + std::to_string(content::kCrimeScenes) + " levels\n";
     Run shipped = run(std::nullopt);
     EXPECT_EQ(shipped.status, 0);
-    EXPECT_EQ(shipped.out, "ok: 8 levels\n");
+    EXPECT_EQ(shipped.out, kShippedOk);
     EXPECT_EQ(shipped.err, "");
 
     Run file = run(write("levels.json", std::string(content::shipped_catalogue_text())));
     EXPECT_EQ(file.status, 0);
-    EXPECT_EQ(file.out, "ok: 8 levels\n");
+    EXPECT_EQ(file.out, kShippedOk);
 }
 
 TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
@@ -61,7 +64,8 @@ TEST_F(ValidateContent, ProblemsArePrintedOnePerLineWithTheirLocation) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out,
               "/extra: is not a key of the catalogue; the game ignores it\n"
-              "/levelInfos: has 0 levels but there are 8 crime scenes, each playing its own level\n");
+              "/levelInfos: has 0 levels but there are " +
+                  std::to_string(content::kCrimeScenes) + " crime scenes, each playing its own level\n");
 
     Run garbage = run(write("garbage.json", "levels?"));
     EXPECT_EQ(garbage.status, 1);

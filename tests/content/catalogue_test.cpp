@@ -83,7 +83,7 @@ struct Broken {
     const char* name;
     std::function<void(Json&)> change;
     std::vector<std::string> locations;
-    const char* words;  // part of the first problem's message
+    std::string words;  // part of the first problem's message
 };
 
 Json& person(Json& d, int level, int p) {
@@ -123,7 +123,8 @@ TEST(CatalogueCheck, FindsEachBrokenInvariantAtItsLocation) {
         {"a crime scene without its level",
          [](Json& d) { d["levelInfos"].erase(3); },
          {"/levelInfos"},
-         "has 7 levels but there are 8 crime scenes"},
+         "has " + std::to_string(content::kCrimeScenes - 1) + " levels but there are " +
+             std::to_string(content::kCrimeScenes) + " crime scenes"},
         {"two persons",
          [](Json& d) { d["levelInfos"][2]["peoplesQuestion"].erase(2); },  // an innocent, the last one
          {"/levelInfos/2/peoplesQuestion"},

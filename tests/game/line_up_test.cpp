@@ -25,6 +25,7 @@
 #include "game/characters/offset_move.hpp"
 #include "game/characters/people_own_behavior.hpp"
 #include "game/characters/sprite_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -118,7 +119,7 @@ struct LineUpScene : fixture::DetectorRig {
 
         GameObject* environmentRoot = node("Environments", nullptr);
         std::vector<GameObject*> environments;
-        for (int e = 0; e < 4; ++e)
+        for (int e = 0; e < crime_scenes::kCount; ++e)
             environments.push_back(node("Environment_" + std::to_string(e), environmentRoot));
         room = node("InterrogationRoom", environmentRoot);
         environments.push_back(room);
