@@ -27,6 +27,15 @@ constexpr Color kWhite = rgb(240, 240, 235);
 constexpr Color kCardboard = rgb(185, 140, 85);
 constexpr Color kBlood = rgb(120, 10, 15);
 
+// A plain wooden dining chair, standing on its legs at the origin.
+void chair_shape(MeshBuilder& m, Color wood) {
+    m.box({0, 45, 0}, {44, 5, 42}, wood);
+    m.box({0, 80, 19}, {44, 60, 4}, wood);
+    for (int i = 0; i < 4; ++i) m.box({i % 2 ? 19.0f : -19.0f, 21, i / 2 ? 18.0f : -18.0f}, {4, 43, 4}, wood);
+}
+
+}  // namespace
+
 // A yellow evidence tent with its number, standing on the floor beside a find.
 void evidence_marker(engine::World& w, GameObject* parent, int number, engine::Vec2 at, float yaw) {
     GameObject* tent =
@@ -38,7 +47,7 @@ void evidence_marker(engine::World& w, GameObject* parent, int number, engine::V
 }
 
 // A band of police tape from a to b (x, y, z), turned to lie flat across the gap.
-void tape(engine::World& w, GameObject* parent, const std::string& name, Vec3 a, Vec3 b) {
+void police_tape(engine::World& w, GameObject* parent, const std::string& name, Vec3 a, Vec3 b) {
     const Vec3 d = b - a;
     const float length = d.length();
     const float yaw = std::atan2(d.x, d.z) * engine::kRadToDeg;
@@ -48,22 +57,13 @@ void tape(engine::World& w, GameObject* parent, const std::string& name, Vec3 a,
     make_box(w, parent, name, (a + b) * 0.5f, {0.6f, 7, length}, stripes, {pitch, yaw, 0});
 }
 
-// A plain wooden dining chair, standing on its legs at the origin.
-void chair_shape(MeshBuilder& m, Color wood) {
-    m.box({0, 45, 0}, {44, 5, 42}, wood);
-    m.box({0, 80, 19}, {44, 60, 4}, wood);
-    for (int i = 0; i < 4; ++i) m.box({i % 2 ? 19.0f : -19.0f, 21, i / 2 ? 18.0f : -18.0f}, {4, 43, 4}, wood);
-}
-
-}  // namespace
-
 // --- the murder: a party evening in the living room ---------------------------
 
 void dress_murder_scene(engine::World& w, GameObject* room) {
     // Tape across the door the police came in by.
     const float door_x = -kCrimeFloorHalfX + 3;
-    tape(w, room, "PoliceTape_0", {door_x, 150, 108}, {door_x, 50, 192});
-    tape(w, room, "PoliceTape_1", {door_x, 50, 108}, {door_x, 150, 192});
+    police_tape(w, room, "PoliceTape_0", {door_x, 150, 108}, {door_x, 50, 192});
+    police_tape(w, room, "PoliceTape_1", {door_x, 50, 108}, {door_x, 150, 192});
 
     // The fuse box whose switch was thrown, its little door hanging open.
     make_prop(w, room, "FuseBox", {-kCrimeFloorHalfX + 1, 150, -40}, {}, "prop_fuse_box", [](MeshBuilder& m) {

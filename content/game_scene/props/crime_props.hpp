@@ -7,12 +7,22 @@
 // piece keeps clear of the spots where the clues lie, so the scanning
 // overview sees them all.
 
+#include <string>
+
+#include "engine/math.hpp"
+
 namespace engine {
 class World;
 class GameObject;
 }  // namespace engine
 
 namespace content::scene {
+
+// A yellow evidence tent with its number, standing on the floor at `at` (x, z) beside a find.
+void evidence_marker(engine::World& w, engine::GameObject* parent, int number, engine::Vec2 at, float yaw);
+// A band of police tape from a to b, turned to lie flat across the gap.
+void police_tape(engine::World& w, engine::GameObject* parent, const std::string& name, engine::Vec3 a,
+                 engine::Vec3 b);
 
 void dress_murder_scene(engine::World& w, engine::GameObject* room);
 void dress_robbery_scene(engine::World& w, engine::GameObject* room);

@@ -1,7 +1,10 @@
 #include "content/game_scene/props/crime_rooms.hpp"
 
+#include <cmath>
+#include <iterator>
 #include <string>
 
+#include "content/game_scene/props/crime_props.hpp"
 #include "content/game_scene/props/mesh_builder.hpp"
 #include "content/game_scene/scene_builder_util.hpp"
 #include "content/game_scene/scene_layout.hpp"
