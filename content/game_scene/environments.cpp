@@ -515,6 +515,7 @@ void build_dining_room(engine::World& w, GameObject* room) {
     crime_floor(w, room, kWoodFloorTexture);
     crime_walls(w, room, rgb(150, 60, 60));
     dress_dining_room(w, room);
+    build_bystander(w, room, "Bystander_Butler", {-205, 0, -40}, 120, rgb(25, 25, 30));
 }
 
 void build_gallery(engine::World& w, GameObject* room) {

@@ -83,6 +83,36 @@ void dress_dining_room(engine::World& w, GameObject* room) {
     });
     make_box(w, room, "Window", {-kCrimeFloorHalfX + 1, 150, 120}, {4, 100, 140}, "mat_window",
              rgb(60, 70, 110));
+    // The drinks trolley the glasses were poured from, a bottle short.
+    make_prop(
+        w, room, "DrinksTrolley", {200, 0, -250}, {0, -10, 0}, "prop_drinks_trolley", [](MeshBuilder& m) {
+            m.box({0, 70, 0}, {50, 4, 80}, kBrass);
+            m.box({0, 25, 0}, {50, 4, 80}, kBrass);
+            for (int i = 0; i < 4; ++i)
+                m.box({i % 2 ? 22.0f : -22.0f, 36, i / 2 ? 37.0f : -37.0f}, {3, 72, 3}, kBrass);
+            for (int i = 0; i < 3; ++i)
+                m.cylinder(
+                    {-10.0f + 10.0f * static_cast<float>(i), 72, -20.0f + 12.0f * static_cast<float>(i)}, 4,
+                    3, 26, i == 1 ? rgb(60, 110, 60) : rgb(120, 40, 40), 8);
+            m.cylinder({10, 72, 20}, 3, 3.5f, 9, rgb(190, 220, 235), 8);
+        });
+    // The door the guests were kept behind, taped shut, and a fireplace on the right wall.
+    make_box(w, room, "Door", {kCrimeFloorHalfX - 1, 100, -60}, {4, 200, 80}, "mat_door", rgb(110, 70, 40));
+    police_tape(w, room, "PoliceTape_0", {kCrimeFloorHalfX - 3, 150, -102}, {kCrimeFloorHalfX - 3, 50, -18});
+    police_tape(w, room, "PoliceTape_1", {kCrimeFloorHalfX - 3, 50, -102}, {kCrimeFloorHalfX - 3, 150, -18});
+    make_prop(w, room, "Fireplace", {kCrimeFloorHalfX - 12, 0, 120}, {}, "prop_fireplace",
+              [](MeshBuilder& m) {
+                  m.box({0, 55, 0}, {24, 110, 120}, rgb(170, 160, 150));
+                  m.box({-6, 35, 0}, {14, 60, 70}, rgb(30, 26, 24));            // the hearth
+                  m.box({-4, 114, 0}, {32, 6, 136}, kDarkWood);                 // the mantel
+                  m.cylinder({-4, 117, -40}, 3, 3, 18, rgb(240, 230, 200), 8);  // candles on it
+                  m.cylinder({-4, 117, 40}, 3, 3, 18, rgb(240, 230, 200), 8);
+              });
+    // The police numbered what they found.
+    evidence_marker(w, room, 1, {185, -130}, -20);
+    evidence_marker(w, room, 2, {-135, 265}, 15);
+    evidence_marker(w, room, 3, {-95, -150}, 30);
+    evidence_marker(w, room, 4, {200, 150}, -30);
 }
 
 void dress_gallery(engine::World& w, GameObject* room) {
