@@ -522,6 +522,7 @@ void build_gallery(engine::World& w, GameObject* room) {
     crime_floor(w, room, kTileFloorTexture);
     crime_walls(w, room, rgb(235, 232, 225));
     dress_gallery(w, room);
+    build_bystander(w, room, "Bystander_Guard", {205, 0, 300}, 210, rgb(40, 60, 120));
 }
 
 void build_hotel_room(engine::World& w, GameObject* room) {

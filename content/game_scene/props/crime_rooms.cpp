@@ -146,6 +146,34 @@ void dress_gallery(engine::World& w, GameObject* room) {
               [](MeshBuilder& m) {
                   m.cylinder({0, 0, 0}, 8, 8, 10, rgb(230, 40, 30), 10, {0, 0, 90});
               });
+    // A statue on its plinth, and the camera in the corner that looked the other way.
+    make_prop(w, room, "Statue", {-180, 0, 240}, {0, 25, 0}, "prop_statue", [](MeshBuilder& m) {
+        const Color stone = rgb(215, 212, 205);
+        m.box({0, 40, 0}, {50, 80, 50}, rgb(60, 55, 50));
+        m.box({0, 110, 0}, {22, 60, 14}, stone);
+        m.ball({0, 150, 0}, {10, 12, 10}, stone);
+        m.box({-14, 122, 0}, {6, 36, 6}, stone, {0, 0, 30});
+        m.box({14, 122, 0}, {6, 36, 6}, stone, {0, 0, -30});
+    });
+    make_prop(w, room, "SecurityCamera", {kCrimeFloorHalfX - 8, 235, kCrimeFloorHalfZ - 10}, {0, 0, 0},
+              "prop_security_camera", [](MeshBuilder& m) {
+                  m.box({0, 0, 0}, {6, 6, 6}, kBlack);
+                  m.box({-10, -6, -8}, {14, 10, 22}, rgb(230, 230, 225), {0, 40, -15});  // turned to the wall
+              });
+    // The way in for the night guard, taped off, and a painting on the side wall.
+    make_box(w, room, "Door", {-kCrimeFloorHalfX + 1, 100, -120}, {4, 200, 80}, "mat_door", rgb(110, 70, 40));
+    police_tape(w, room, "PoliceTape_0", {-kCrimeFloorHalfX + 3, 150, -162},
+                {-kCrimeFloorHalfX + 3, 50, -78});
+    police_tape(w, room, "PoliceTape_1", {-kCrimeFloorHalfX + 3, 50, -162},
+                {-kCrimeFloorHalfX + 3, 150, -78});
+    make_prop(w, room, "SidePainting", {kCrimeFloorHalfX - 2, 0, 20}, {0, 90, 0}, "prop_side_painting",
+              [](MeshBuilder& m) {
+                  wall_picture(m, {0, 150, 0}, 120, 90, rgb(190, 160, 70));
+              });
+    evidence_marker(w, room, 1, {40, 250}, 0);
+    evidence_marker(w, room, 2, {-95, 80}, 20);
+    evidence_marker(w, room, 3, {175, -100}, -15);
+    evidence_marker(w, room, 4, {-25, -230}, 30);
 }
 
 void dress_hotel_room(engine::World& w, GameObject* room) {
