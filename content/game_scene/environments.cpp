@@ -529,6 +529,7 @@ void build_hotel_room(engine::World& w, GameObject* room) {
     crime_floor(w, room, kCarpetTexture);
     crime_walls(w, room, rgb(200, 190, 150));
     dress_hotel_room(w, room);
+    build_bystander(w, room, "Bystander_Porter", {-205, 0, -300}, 60, rgb(150, 30, 40));
 }
 
 void build_workshop(engine::World& w, GameObject* room) {

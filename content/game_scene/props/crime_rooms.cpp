@@ -205,6 +205,38 @@ void dress_hotel_room(engine::World& w, GameObject* room) {
     });
     make_box(w, room, "Door", {-kCrimeFloorHalfX + 1, 100, -100}, {4, 200, 80}, "mat_door", rgb(110, 70, 40));
     make_box(w, room, "RoomNumber", {-kCrimeFloorHalfX + 4, 160, -100}, {2, 14, 20}, "mat_brass", kBrass);
+    police_tape(w, room, "PoliceTape_0", {-kCrimeFloorHalfX + 3, 150, -142},
+                {-kCrimeFloorHalfX + 3, 50, -58});
+    police_tape(w, room, "PoliceTape_1", {-kCrimeFloorHalfX + 3, 50, -142},
+                {-kCrimeFloorHalfX + 3, 150, -58});
+    // Last night's room service: a trolley with the champagne in its bucket and two glasses.
+    make_prop(w, room, "RoomServiceTrolley", {110, 0, -280}, {0, 15, 0}, "prop_room_service",
+              [](MeshBuilder& m) {
+                  m.box({0, 70, 0}, {70, 4, 50}, kWhite);
+                  m.box({0, 50, 0}, {72, 40, 52}, kWhite);                     // the cloth hanging down
+                  m.cylinder({-15, 72, 0}, 9, 8, 20, rgb(190, 195, 205), 10);  // ice bucket
+                  m.cylinder({-15, 80, 0}, 3, 3, 24, rgb(40, 80, 50), 8);      // the bottle, opened
+                  m.cylinder({15, 72, -10}, 2.5f, 3, 12, rgb(190, 220, 235), 8);
+                  m.cylinder({20, 72, 10}, 2.5f, 3, 12, rgb(190, 220, 235), 8);
+              });
+    // A window with its curtains on the back wall and an armchair by the wardrobe.
+    make_prop(w, room, "Curtains", {180, 0, kCrimeFloorHalfZ - 2}, {}, "prop_hotel_curtains",
+              [](MeshBuilder& m) {
+                  m.box({-40, 150, 0}, {70, 110, 2}, rgb(70, 100, 150));
+                  m.box({-85, 150, -2}, {22, 130, 4}, rgb(150, 40, 60));
+                  m.box({5, 150, -2}, {22, 130, 4}, rgb(150, 40, 60));
+              });
+    make_prop(w, room, "Armchair", {200, 0, -140}, {0, -100, 0}, "prop_armchair", [](MeshBuilder& m) {
+        const Color cloth = rgb(150, 120, 80);
+        m.box({0, 22, 0}, {60, 44, 56}, cloth);
+        m.box({0, 62, 24}, {60, 50, 12}, cloth);
+        m.box({-32, 40, 0}, {10, 24, 56}, cloth);
+        m.box({32, 40, 0}, {10, 24, 56}, cloth);
+    });
+    evidence_marker(w, room, 1, {95, -195}, -20);
+    evidence_marker(w, room, 2, {150, 110}, 10);
+    evidence_marker(w, room, 3, {-115, -25}, 25);
+    evidence_marker(w, room, 4, {75, 80}, -35);
 }
 
 void dress_workshop(engine::World& w, GameObject* room) {
