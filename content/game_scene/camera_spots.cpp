@@ -47,7 +47,7 @@ constexpr std::array<std::array<Vec3, 4>, crime_scenes::kCount> kIntroViews = {{
     {{{-180, 260, -440}, {0, 20, 60}, {200, 320, -300}, {0, 50, 120}}},      // dining room: the table
     {{{170, 300, -430}, {0, 20, 160}, {-190, 360, -260}, {0, 40, 230}}},     // gallery: the empty frame
     {{{-170, 260, -440}, {40, 10, 130}, {20, 330, -330}, {-20, 30, 180}}},   // hotel room: the bed
-    {{{160, 240, -460}, {-20, 60, 180}, {-200, 320, -260}, {0, 40, 160}}},   // workshop: the burnt bench
+    {{{160, 270, -460}, {-20, 20, 130}, {-200, 320, -260}, {0, 40, 160}}},   // workshop: the burnt bench
 }};
 
 Pose spot_pose(int index) {

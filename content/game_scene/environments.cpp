@@ -536,6 +536,7 @@ void build_workshop(engine::World& w, GameObject* room) {
     crime_floor(w, room, kConcreteTexture);
     crime_walls(w, room, rgb(150, 120, 95));
     dress_workshop(w, room);
+    build_bystander(w, room, "Bystander_Fireman", {205, 0, -130}, 240, rgb(200, 150, 30));
 }
 
 struct CrimeScene {

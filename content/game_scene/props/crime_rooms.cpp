@@ -241,21 +241,26 @@ void dress_hotel_room(engine::World& w, GameObject* room) {
 
 void dress_workshop(engine::World& w, GameObject* room) {
     // The workbench along the back wall, burnt black, and the scorched wall behind it.
-    make_prop(w, room, "BurntBench", {0, 0, kCrimeFloorHalfZ - 40}, {}, "prop_burnt_bench",
-              [](MeshBuilder& m) {
-                  m.box({0, 45, 0}, {300, 8, 70}, kSoot);
-                  for (int i = 0; i < 4; ++i)
-                      m.box({-140.0f + 93.0f * static_cast<float>(i), 21, 0}, {8, 42, 60}, kSoot);
-                  m.box({-60, 60, 0}, {50, 22, 30}, rgb(60, 55, 50));             // a charred saw
-                  m.box({70, 52, 10}, {80, 6, 20}, rgb(80, 60, 40), {0, 20, 0});  // planks
-                  // The soot climbing the wall in tongues above the bench.
-                  for (int i = 0; i < 7; ++i) {
-                      const float x = -150.0f + 50.0f * static_cast<float>(i);
-                      const float h =
-                          90.0f + 60.0f * static_cast<float>((i * 5) % 3) + (i == 3 ? 70.0f : 0.0f);
-                      m.box({x, 50 + h / 2, 34}, {56, h, 2}, i % 2 ? kSoot : rgb(55, 48, 44));
-                  }
-              });
+    make_prop(
+        w, room, "BurntBench", {0, 0, kCrimeFloorHalfZ - 40}, {}, "prop_burnt_bench", [](MeshBuilder& m) {
+            m.box({0, 45, 0}, {300, 8, 70}, kSoot);
+            for (int i = 0; i < 4; ++i)
+                m.box({-140.0f + 93.0f * static_cast<float>(i), 21, 0}, {8, 42, 60}, kSoot);
+            m.box({-60, 60, 0}, {50, 22, 30}, rgb(60, 55, 50));             // a charred saw
+            m.box({70, 52, 10}, {80, 6, 20}, rgb(80, 60, 40), {0, 20, 0});  // planks
+            // The soot climbing the wall above the bench: a band, and tongues that narrow as they rise.
+            m.box({0, 85, 34}, {320, 70, 1.5f}, rgb(58, 50, 45));
+            for (int i = 0; i < 6; ++i) {
+                const float x = -130.0f + 52.0f * static_cast<float>(i);
+                const float reach = 40.0f + 25.0f * static_cast<float>((i * 5) % 3) + (i == 2 ? 40.0f : 0.0f);
+                for (int step = 0; step < 3; ++step) {
+                    const float f = static_cast<float>(step);
+                    m.box({x, 120 + reach * (f + 0.5f) / 3, 34.5f - 0.2f * f},
+                          {44 - 13 * f, reach / 3 + 1, 1.5f},
+                          step == 0 ? kSoot : rgb(45 + 8 * step, 40 + 6 * step, 36 + 5 * step));
+                }
+            }
+        });
     make_prop(w, room, "ToolRack", {-kCrimeFloorHalfX + 6, 0, -40}, {}, "prop_tool_rack", [](MeshBuilder& m) {
         m.box({0, 140, 0}, {4, 90, 180}, kWood);
         for (int i = 0; i < 5; ++i)
@@ -283,6 +288,32 @@ void dress_workshop(engine::World& w, GameObject* room) {
     });
     make_box(w, room, "SideDoor", {kCrimeFloorHalfX - 1, 100, 150}, {4, 200, 80}, "mat_burnt_door",
              rgb(50, 40, 35));
+    police_tape(w, room, "PoliceTape_0", {kCrimeFloorHalfX - 3, 150, 108}, {kCrimeFloorHalfX - 3, 50, 192});
+    police_tape(w, room, "PoliceTape_1", {kCrimeFloorHalfX - 3, 50, 108}, {kCrimeFloorHalfX - 3, 150, 192});
+    // The firemen's hose, run in from the front and left lying across the floor.
+    make_prop(w, room, "FireHose", {0, 0, 0}, {}, "prop_fire_hose", [](MeshBuilder& m) {
+        const Color canvas = rgb(220, 200, 150);
+        const Vec3 bends[] = {{60, 3, -340}, {40, 3, -250}, {-10, 3, -120}, {-20, 3, -60}, {20, 3, 20}};
+        for (size_t i = 0; i + 1 < std::size(bends); ++i) {
+            const Vec3 a = bends[i], b = bends[i + 1];
+            const Vec3 d = b - a;
+            const float yaw = std::atan2(d.x, d.z) * engine::kRadToDeg;
+            m.box((a + b) * 0.5f, {6, 6, d.length() + 4}, canvas, {0, yaw, 0});
+        }
+        m.box({20, 5, 32}, {8, 8, 20}, kBrass);  // the nozzle
+    });
+    // A ladder the firemen left against the left wall.
+    make_prop(w, room, "Ladder", {-kCrimeFloorHalfX + 45, 0, -230}, {0, 0, 12}, "prop_ladder",
+              [](MeshBuilder& m) {
+                  m.box({0, 115, -22}, {4, 230, 5}, kWood);
+                  m.box({0, 115, 22}, {4, 230, 5}, kWood);
+                  for (int i = 0; i < 7; ++i)
+                      m.box({0, 20.0f + 30.0f * static_cast<float>(i), 0}, {4, 4, 44}, kWood);
+              });
+    evidence_marker(w, room, 1, {-100, 140}, 10);
+    evidence_marker(w, room, 2, {140, -40}, -25);
+    evidence_marker(w, room, 3, {60, 180}, 20);
+    evidence_marker(w, room, 4, {-30, -200}, -10);
 }
 
 }  // namespace content::scene
