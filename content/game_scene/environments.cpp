@@ -515,14 +515,14 @@ void build_dining_room(engine::World& w, GameObject* room) {
     crime_floor(w, room, kWoodFloorTexture);
     crime_walls(w, room, rgb(150, 60, 60));
     dress_dining_room(w, room);
-    build_bystander(w, room, "Bystander_Butler", {-205, 0, -40}, 120, rgb(25, 25, 30));
+    build_bystander(w, room, "Bystander_Officer", {-205, 0, -40}, 120, rgb(40, 60, 120));
 }
 
 void build_gallery(engine::World& w, GameObject* room) {
     crime_floor(w, room, kTileFloorTexture);
     crime_walls(w, room, rgb(235, 232, 225));
     dress_gallery(w, room);
-    build_bystander(w, room, "Bystander_Guard", {205, 0, 300}, 210, rgb(40, 60, 120));
+    build_bystander(w, room, "Bystander_Officer", {205, 0, 300}, 210, rgb(40, 60, 120));
 }
 
 void build_hotel_room(engine::World& w, GameObject* room) {
