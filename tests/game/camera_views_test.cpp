@@ -61,7 +61,7 @@ struct ViewsScene : fixture::CameraStage {
         build_arrows(world, canvas);
 
         GameObject* environmentRoot = world.create("Environments");
-        for (int e = 0; e < 4; ++e) {
+        for (int e = 0; e < crime_scenes::kCount; ++e) {
             GameObject* scene = world.create("Environment_" + std::to_string(e), environmentRoot);
             world.create("Scanner", scene);
             environments.push_back(scene);
@@ -190,7 +190,7 @@ TEST(CameraSpots, TheInterrogationRoomReplacesTheCrimeScene) {
     scene.game->SetEnvironmentAsPerCamera();
     for (size_t e = 0; e < scene.environments.size(); ++e) {
         SCOPED_TRACE(e);
-        EXPECT_EQ(scene.environments[e]->active_self(), e == 4);
+        EXPECT_EQ(scene.environments[e]->active_self(), e == scene.environments.size() - 1);  // the room
     }
 
     ViewsScene bare(1, /*withEnvironments=*/false);

@@ -16,6 +16,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/world.hpp"
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/data_manager.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
@@ -71,7 +72,7 @@ protected:
 
 // What the level scene is built with; tests change it between loads.
 struct SceneSetup {
-    LevelData catalogue = make_catalogue(4, "scene");
+    LevelData catalogue = make_catalogue(crime_scenes::kCount, "scene");  // one level per crime scene
     bool analytics = true;
     bool label = true;
     bool ui = true;
@@ -79,7 +80,7 @@ struct SceneSetup {
 };
 
 // The managers of the game scene with the bindings level start touches: five
-// environments (four crime scenes with a "Scanner" child, then the
+// environments (the game's crime scenes with a "Scanner" child, then the
 // interrogation room), three persons with box colliders, the detector
 // materials and the level label.
 struct LevelScene {
@@ -137,7 +138,7 @@ struct LevelScene {
 
         GameObject* environmentRoot = w.create("Environments");
         std::vector<engine::Ref<GameObject>> environmentObjects;
-        for (int e = 0; e < 4; ++e) {
+        for (int e = 0; e < crime_scenes::kCount; ++e) {
             GameObject* env = w.create("Environment_" + std::to_string(e), environmentRoot);
             w.create("Props", env);
             w.create("Scanner", env);
@@ -268,8 +269,13 @@ TEST(EnvironmentManagerSet, StoredIndexPicksTheCrimeSceneAndWrapsBeforeTheInterr
         int expected;
     };
     const Case cases[] = {
-        {false, 0, 0}, {true, 0, 0}, {true, 1, 1}, {true, 2, 2},
-        {true, 3, 3},  {true, 4, 0}, {true, 9, 0}, {true, -1, 0},
+        {false, 0, 0},
+        {true, 0, 0},
+        {true, 1, 1},
+        {true, crime_scenes::kCount - 1, crime_scenes::kCount - 1},
+        {true, crime_scenes::kCount, 0},  // the interrogation room's index
+        {true, crime_scenes::kCount + 5, 0},
+        {true, -1, 0},
     };
     for (const Case& c : cases) {
         LevelScene s;
@@ -278,7 +284,7 @@ TEST(EnvironmentManagerSet, StoredIndexPicksTheCrimeSceneAndWrapsBeforeTheInterr
         const std::string what = c.stored ? "stored " + std::to_string(c.index) : "fresh install";
         ASSERT_TRUE(s.prefs.has_key(kEnvironmentKey)) << what;
         EXPECT_EQ(s.prefs.get_int(kEnvironmentKey), c.expected) << what;
-        for (int e = 0; e < 4; ++e) {
+        for (int e = 0; e < crime_scenes::kCount; ++e) {
             GameObject* env = s.find(("Environment_" + std::to_string(e)).c_str());
             EXPECT_EQ(env->active_self(), e == c.expected) << what << ", environment " << e;
         }
@@ -338,16 +344,18 @@ TEST(LevelStart, FreshInstallShowsLevelOneSendsItsStartAndRollsTheReward) {
     EXPECT_EQ(s.game()->CurrentLevel(), &s.game()->levelDataRef.levelInfos[0]);
 }
 
-TEST(LevelStart, DisplayedLevelFiveWithStoredEnvironmentFourPlaysEntryZero) {
+// Every crime scene won once: the next level comes back to the first scene under its own number.
+TEST(LevelStart, TheLevelAfterTheLastCrimeScenePlaysEntryZeroUnderItsOwnNumber) {
     LevelScene s;
-    s.prefs.set_int(kEnvironmentKey, 4);
-    s.prefs.set_int(kDisplayLevelKey, 4);
+    constexpr int won = crime_scenes::kCount;
+    s.prefs.set_int(kEnvironmentKey, crime_scenes::kCount);
+    s.prefs.set_int(kDisplayLevelKey, won);
     s.start_level();
-    EXPECT_EQ(s.label()->text(), "Level - 5");
+    EXPECT_EQ(s.label()->text(), "Level - " + std::to_string(won + 1));
     ASSERT_EQ(s.analytics.progression_events().size(), 1u);
-    EXPECT_EQ(s.analytics.progression_events()[0].level_name, "Level5");
+    EXPECT_EQ(s.analytics.progression_events()[0].level_name, "Level" + std::to_string(won + 1));
     EXPECT_EQ(s.prefs.get_int(kEnvironmentKey), 0);
-    EXPECT_EQ(s.prefs.get_int(kDisplayLevelKey), 4) << "the displayed number never wraps";
+    EXPECT_EQ(s.prefs.get_int(kDisplayLevelKey), won) << "the displayed number never wraps";
     EXPECT_EQ(s.game()->CurrentLevel(), &s.game()->levelDataRef.levelInfos[0]);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/world.hpp"
 #include "game/audio/haptic_feedback_manager.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/core/crime_scenes.hpp"
 #include "game/core/environment_manager.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
@@ -27,8 +28,8 @@
 #include "game/fixture/interrogation_room.hpp"
 #include "game/fixture/scene_reading.hpp"
 #include "game/investigation/clue_finder.hpp"
-#include "game/investigation/scanner_handler.hpp"
 #include "game/investigation/collectible_clue.hpp"
+#include "game/investigation/scanner_handler.hpp"
 
 using engine::GameObject;
 using engine::HapticKind;
@@ -63,7 +64,7 @@ struct InvestigationScene : fixture::CameraStage {
     GameObject* suspectConfettiParent = nullptr;
     GameObject* endConfettiParent = nullptr;
     GameObject* clickTemplate = nullptr;
-    std::vector<GameObject*> environments;  // four crime scenes, then the interrogation room
+    std::vector<GameObject*> environments;  // the crime scenes, then the interrogation room
     fixture::InterrogationRoom room;
     int environment = 0;
 
@@ -104,7 +105,7 @@ struct InvestigationScene : fixture::CameraStage {
         panel("Title", frame, engine::UiRect::full());
         panel("Hint", frame, engine::UiRect::full());
         instructions = panel(contract::kSuspectInstructions[1], frame, engine::UiRect::full());
-        for (int e = 0; e < 4; ++e)
+        for (int e = 0; e < crime_scenes::kCount; ++e)
             panel("Instruction_" + std::to_string(e), instructions, engine::UiRect::full())
                 ->set_active(false);
 
@@ -128,7 +129,7 @@ struct InvestigationScene : fixture::CameraStage {
         build_tap_panel(world, canvas);
 
         GameObject* environmentRoot = world.create("Environments");
-        for (int e = 0; e < 4; ++e) {
+        for (int e = 0; e < crime_scenes::kCount; ++e) {
             GameObject* scene = world.create("Environment_" + std::to_string(e), environmentRoot);
             GameObject* scanner = world.create("Scanner", scene);
             scanner->set_layer(contract::kScannerLayer);
@@ -175,11 +176,10 @@ struct InvestigationScene : fixture::CameraStage {
 
         game = world.create("GameManager")->add<ZEV_GameManager>();
         bind_stage(*game);
-        std::vector<std::string>* clues[] = {&game->level_1_Clues, &game->level_2_Clues, &game->level_3_Clues,
-                                             &game->level_4_Clues};
-        for (int e = 0; e < 4; ++e)
-            for (int i = 0; i < kSlots; ++i) clues[e]->push_back(clue_name(e, i));
-        for (int e = 0; e < 4; ++e) {
+        for (int e = 0; e < crime_scenes::kCount; ++e)
+            for (int i = 0; i < kSlots; ++i)
+                (game->*ZEV_GameManager::kCluesOfScene[static_cast<size_t>(e)]).push_back(clue_name(e, i));
+        for (int e = 0; e < crime_scenes::kCount; ++e) {
             LevelInfo level;
             level.levelNumber = e + 1;
             level.suspectsOfLevels = suspectsOfLevels;
@@ -282,7 +282,7 @@ TEST(ScanningPhase, OpensWithOneSlotPerSuspectShowingTheEnvironmentsPictures) {
     EXPECT_TRUE(scene.suspectPanel->active_self());
     EXPECT_TRUE(scene.ui->CheckSuspectPanelTrueOrFalse());
     EXPECT_TRUE(scene.scanner()->active_in_hierarchy());
-    for (int e = 0; e < 4; ++e) {
+    for (int e = 0; e < crime_scenes::kCount; ++e) {
         SCOPED_TRACE(e);
         EXPECT_EQ(scene.instructions->child(static_cast<size_t>(e))->active_self(), e == 1);
     }
@@ -518,7 +518,7 @@ TEST(CongratulationPanel, TheInvestigationCompletedContinuationReturnsToTheLineU
     // and the scanning phase is not closed again.
     EXPECT_FALSE(scene.tapToPanel->active_self());
     EXPECT_TRUE(scene.environments[0]->active_self());
-    EXPECT_FALSE(scene.environments[4]->active_self());
+    EXPECT_FALSE(scene.environments.back()->active_self());
     EXPECT_TRUE(scene.ui->isAllSuspectCollected);
 
     // The interrogated markers come 0.4 s after the return.
@@ -544,7 +544,8 @@ TEST(CongratulationPanel, ContinueLeavesTheCrimeSceneForTheInterrogationRoom) {
     EXPECT_EQ(scene.game->ActiveCameraSpot(), 4);
     for (size_t e = 0; e < scene.environments.size(); ++e) {
         SCOPED_TRACE(e);
-        EXPECT_EQ(scene.environments[e]->active_self(), e == 4);  // only the interrogation room
+        EXPECT_EQ(scene.environments[e]->active_self(),
+                  e == crime_scenes::kCount);  // only the interrogation room
     }
     EXPECT_TRUE(scene.tapToPanel->active_self());
     EXPECT_EQ(scene.tapLabel->text(), "Tap To Start");
