@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli.hpp"
+#include "game/core/scene_contract.hpp"
 
 namespace {
 
@@ -126,7 +127,8 @@ TEST_F(Determinism, SameSeedAndScriptGiveTheSameTranscriptTwiceInARowAndAcrossAL
     for (size_t i = 0; i < replies.size(); ++i)
         EXPECT_EQ(replies[i].rfind("{\"ok\":true", 0), 0u) << lines(kScript)[i] << " -> " << replies[i];
     const std::string& answer = replies[26];  // the get of the answer bubble's text
-    EXPECT_NE(answer.find("\"name\":\"AnswerText\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find(std::string("\"name\":\"") + contract::kAnswerLabel.leaf() + "\""), std::string::npos)
+        << answer;
     EXPECT_EQ(answer.find("\"text\":\"\""), std::string::npos) << "an answer was given: " << answer;
     EXPECT_NE(first.find("\"scene\":\"ZodurEzudovidOder\""), std::string::npos);
 }
