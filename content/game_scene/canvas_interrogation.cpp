@@ -4,8 +4,7 @@
 //
 //   interrogateDonePanel     child n-1 the interrogated marker of person n
 //   the row template's marks #0 the first mark, #1 the second
-//   makeItConfessWeaponContent the weapon buttons in weapon order; each has its decorations
-//                            at #1 and #2, its selection marker at #3 and a "TMP_Price" label
+//   makeItConfessWeaponContent the weapon buttons in weapon order, each with a "TMP_Price" label
 
 #include <array>
 #include <string>
@@ -225,10 +224,11 @@ void build_weapon_strip(engine::World& w, GameObject* panel, ZEV_UIManager& ui) 
         button->add<PurchaseManager>();
         make_image(w, button, "Icon", UiRect::inset(35, 20, 35, 70), {1, 1, 1, 1},
                    weapon_icon_textures()[static_cast<size_t>(i)], false);
-        make_image(w, button, "LockShade", UiRect::full(), {0, 0, 0, 0.55f}, "", false);
-        make_image(w, button, "LockIcon", UiRect::at(75, 50, 80, 80), {1, 1, 1, 1}, "icon_lock", false);
-        make_image(w, button, "SelectedMark", UiRect::at(160, 10, 60, 60), {1, 1, 1, 1}, kTickMarkTexture,
-                   false)
+        make_image(w, button, contract::kWeaponLockShade.leaf(), UiRect::full(), {0, 0, 0, 0.55f}, "", false);
+        make_image(w, button, contract::kWeaponLockIcon.leaf(), UiRect::at(75, 50, 80, 80), {1, 1, 1, 1},
+                   "icon_lock", false);
+        make_image(w, button, contract::kWeaponSelectedMark.leaf(), UiRect::at(160, 10, 60, 60), {1, 1, 1, 1},
+                   kTickMarkTexture, false)
             ->set_active(i == ui.selectedWeapon);
         make_label(w, button, "TMP_Price", UiRect::at(0, 180, 230, 56), prices[static_cast<size_t>(i)],
                    kReadingTextSize, engine::HorizontalAlign::Center, engine::VerticalAlign::Middle, kInk);

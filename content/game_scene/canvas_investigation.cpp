@@ -1,8 +1,7 @@
 // Panels of the investigation: the suspect panel with its strip, the story
 // panel, the tap-to-continue panel and the congratulation panel. The children
 // the game reads are named by the scene contract (game/core/scene_contract.hpp);
-// the suspect strip is read by position: child i is slot i, #0 its picture,
-// #1 the collected mark.
+// the suspect strip's slots are read by position: child i is slot i.
 
 #include <array>
 #include <string>
@@ -48,9 +47,10 @@ GameObject* build_strip_slot(engine::World& w, GameObject* strip, int i) {
     GameObject* slot = make_image(w, strip, "SuspectSlot_" + std::to_string(i),
                                   UiRect::at(200.0f * static_cast<float>(i) + 10, 20, 180, 200),
                                   {0.92f, 0.92f, 0.95f, 1.0f});
-    make_image(w, slot, "Picture", UiRect::inset(20, 20, 20, 20), {1, 1, 1, 1}, "", false);
-    GameObject* mark = make_image(w, slot, "CollectedMark", UiRect::at(110, 130, 64, 64), {1, 1, 1, 1},
-                                  kTickMarkTexture, false);
+    make_image(w, slot, contract::kSlotPicture.leaf(), UiRect::inset(20, 20, 20, 20), {1, 1, 1, 1}, "",
+               false);
+    GameObject* mark = make_image(w, slot, contract::kSlotCollectedMark.leaf(), UiRect::at(110, 130, 64, 64),
+                                  {1, 1, 1, 1}, kTickMarkTexture, false);
     mark->set_active(false);
     engine::TweenSettings pop;
     pop.id = "Slot_Pop";

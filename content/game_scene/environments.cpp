@@ -156,7 +156,7 @@ const std::array<CrimeSceneClues, kCrimeScenes>& crime_scene_clues() {
 
 // One collectible suspect: a tap collider reaching below the floor (so the
 // scanner's flat trigger sliding on the floor overlaps it while the tap ray
-// from above still meets the suspect first), child 0 the visible marker, the
+// from above still meets the suspect first), its visible marker, the
 // "MagicAuraGreen" glow, and the rise-and-grow played when it is collected.
 GameObject* build_suspect(engine::World& w, GameObject* parent, const ClueItem& item, int slot) {
     GameObject* suspect = make_node(w, parent, std::string("Clue_") + item.name, {item.x, 0, item.z});
@@ -181,7 +181,7 @@ GameObject* build_suspect(engine::World& w, GameObject* parent, const ClueItem& 
     grow.autoplay = false;
     suspect->add<engine::Tween>(grow);
 
-    GameObject* marker = make_node(w, suspect, "Marker");
+    GameObject* marker = make_node(w, suspect, contract::kClueMarker.leaf());
     // Drawn see-through, so the floor shows round the drawing.
     make_box(w, marker, "Picture", {0, 1.5f, 0}, {44, 0.6f, 44},
              texture_material(w, std::string("mat_") + item.picture, item.picture, {1, 1, 1, 0.99f}));

@@ -3,6 +3,7 @@
 #include "engine/game_object.hpp"
 #include "engine/json.hpp"
 #include "engine/prefs/prefs_store.hpp"
+#include "game/core/scene_contract.hpp"
 
 std::string PurchaseManager::PurchaseKey() const {
     return object().name() + PURCHASED_OR_NOT;
@@ -14,8 +15,8 @@ void PurchaseManager::on_enable() {
 }
 
 void PurchaseManager::SetPurchasedOrNotInUI(bool flag) {
-    for (size_t position : {size_t{1}, size_t{2}})
-        if (engine::GameObject* decoration = object().child(position)) decoration->set_active(!flag);
+    for (const contract::ChildPath& lock : {contract::kWeaponLockShade, contract::kWeaponLockIcon})
+        if (engine::GameObject* decoration = contract::find(&object(), lock)) decoration->set_active(!flag);
 }
 
 void PurchaseManager::purchasedTrue() {

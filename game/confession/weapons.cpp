@@ -10,6 +10,7 @@
 #include "game/audio/sound_manager.hpp"
 #include "game/confession/purchase_manager.hpp"
 #include "game/confession/tap_slider_logic.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_game_manager.hpp"
 #include "game/core/zev_ui_manager.hpp"
 #include "game/economy/money_and_upgrade_manager.hpp"
@@ -40,9 +41,10 @@ void show_selected(ZEV_UIManager& ui, ZEV_GameManager* game, int _index) {
     }
     if (engine::GameObject* strip = ui.makeItConfessWeaponContent.get()) {
         for (size_t i = 0; i < strip->child_count(); ++i)
-            if (engine::GameObject* marker = strip->child(i)->child(3)) marker->set_active(false);
-        if (engine::GameObject* button = strip->child(index))
-            if (engine::GameObject* marker = button->child(3)) marker->set_active(true);
+            if (engine::GameObject* marker = contract::find(strip->child(i), contract::kWeaponSelectedMark))
+                marker->set_active(false);
+        if (engine::GameObject* marker = contract::find(strip->child(index), contract::kWeaponSelectedMark))
+            marker->set_active(true);
     }
 }
 

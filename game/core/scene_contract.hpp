@@ -18,7 +18,9 @@ namespace contract {
 
 // A walk down from a bound object through children by name.
 struct ChildPath {
-    const char* from;  // the manager field (or the role, for persons) the walk starts at
+    // Where the walk starts: a manager field, "field/*" for each child of a bound list, or
+    // "SuspectCollectManager" for each clue of the crime scenes.
+    const char* from;
     std::array<const char*, 4> names{};
 
     constexpr size_t size() const {
@@ -68,6 +70,20 @@ inline constexpr ChildPath kConfessLabel{"makeItConfess_BTN", {"MakeItConfessTex
 inline constexpr ChildPath kApproachToggles{"investigatorApproachSelection",
                                             {"ApproachBox", "ApproachToggles"}};
 
+// --- the slots of the suspect strip (children of ZEV_UIManager::suspectContent) ---
+inline constexpr ChildPath kSlotPicture{"suspectContent/*", {"Picture"}};
+inline constexpr ChildPath kSlotCollectedMark{"suspectContent/*", {"CollectedMark"}};
+
+// --- the weapon buttons (children of ZEV_UIManager::makeItConfessWeaponContent) ---
+// The lock shows while the weapon is not owned; the mark shows on the selected one.
+inline constexpr ChildPath kWeaponLockShade{"makeItConfessWeaponContent/*", {"LockShade"}};
+inline constexpr ChildPath kWeaponLockIcon{"makeItConfessWeaponContent/*", {"LockIcon"}};
+inline constexpr ChildPath kWeaponSelectedMark{"makeItConfessWeaponContent/*", {"SelectedMark"}};
+
+// --- a clue hidden in a crime scene (the object of a SuspectCollectManager) ---
+// Its visible marker, hidden when the clue is collected.
+inline constexpr ChildPath kClueMarker{"SuspectCollectManager", {"Marker"}};
+
 // --- the clipboard's row template (ZEV_GameManager::questionParentInClipboard) ---
 // The mark holder: its first mark shows a truthful answer, its second one a person let go.
 inline constexpr ChildPath kRowMarks{"questionParentInClipboard", {"MarkHolder"}};
@@ -99,7 +115,13 @@ inline constexpr std::array kChildPaths = {kStoryLine,
                                            kRowMarks,
                                            kRowLabel,
                                            kPersonBody,
-                                           kPersonLooks};
+                                           kPersonLooks,
+                                           kSlotPicture,
+                                           kSlotCollectedMark,
+                                           kWeaponLockShade,
+                                           kWeaponLockIcon,
+                                           kWeaponSelectedMark,
+                                           kClueMarker};
 
 // --- layers ---
 // The scanner and its parts: the scanning tap ray looks through them.

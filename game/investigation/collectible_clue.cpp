@@ -3,6 +3,7 @@
 #include "engine/game_object.hpp"
 #include "engine/tween/tweens.hpp"
 #include "game/audio/sound_manager.hpp"
+#include "game/core/scene_contract.hpp"
 #include "game/core/zev_ui_manager.hpp"
 
 namespace {
@@ -17,7 +18,8 @@ void SuspectCollectManager::on_pointer_down() {
     collecting = true;
 
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CollectClue();
-    if (engine::GameObject* marker = object().child(0)) marker->set_active(false);
+    if (engine::GameObject* marker = contract::find(&object(), contract::kClueMarker))
+        marker->set_active(false);
     engine::Tweens::play(object());
     start_routine(enableImageInUI());
 }
@@ -30,7 +32,8 @@ engine::Routine SuspectCollectManager::enableImageInUI() {
     if (engine::GameObject* strip = ui->suspectContent.get()) {
         if (suspect_ID >= 0)
             if (engine::GameObject* slot = strip->child(static_cast<size_t>(suspect_ID))) {
-                if (engine::GameObject* mark = slot->child(1)) mark->set_active(true);
+                if (engine::GameObject* mark = contract::find(slot, contract::kSlotCollectedMark))
+                    mark->set_active(true);
                 engine::Tweens::play(*slot);
             }
     }

@@ -81,7 +81,7 @@ void ZEV_UIManager::EnableAndDisableSuspectCollectPanel(bool flag) {
             for (int i = 0; i < level->suspectsOfLevels; ++i) {
                 engine::GameObject* slot = strip->child(static_cast<size_t>(i));
                 if (!slot) break;
-                engine::GameObject* pictureObject = slot->child(0);
+                engine::GameObject* pictureObject = contract::find(slot, contract::kSlotPicture);
                 engine::Image* picture = pictureObject ? pictureObject->get<engine::Image>() : nullptr;
                 if (picture && pictures && static_cast<size_t>(i) < pictures->size())
                     picture->texture = (*pictures)[static_cast<size_t>(i)];

@@ -206,9 +206,20 @@ TEST(GameSceneBindings, ListsMaterialsAndPicturesAreFilled) {
 TEST(GameSceneLayout, EveryPathOfTheContractLeadsToOneObject) {
     SceneFixture s;
     for (const contract::ChildPath& path : contract::kChildPaths) {
+        const std::string_view from = path.from;
         std::vector<GameObject*> starts;
-        if (std::string_view(path.from) == "investigationPeople") {
+        if (from == "investigationPeople") {
             for (const ObjectRef& person : s.game().investigationPeople) starts.push_back(person.get());
+        } else if (from == "SuspectCollectManager") {
+            s.world.for_each_object([&](GameObject& o) {
+                if (o.get<SuspectCollectManager>()) starts.push_back(&o);
+            });
+            EXPECT_FALSE(starts.empty());
+        } else if (from.ends_with("/*")) {
+            GameObject* list = s.world.find(std::string(from.substr(0, from.size() - 2)));
+            ASSERT_NE(list, nullptr) << from;
+            EXPECT_GT(list->child_count(), 0u) << from;
+            for (size_t i = 0; i < list->child_count(); ++i) starts.push_back(list->child(i));
         } else {
             starts.push_back(s.world.find(path.from));
         }

@@ -56,7 +56,8 @@ struct ViewsScene : fixture::CameraStage {
         suspectPanel = panel("suspectPanel", canvas);
         suspectPanel->set_active(false);
         GameObject* strip = panel("suspectContent", canvas);
-        for (int i = 0; i < 3; ++i) panel("Picture", panel("Slot_" + std::to_string(i), strip));
+        for (int i = 0; i < 3; ++i)
+            panel(contract::kSlotPicture.leaf(), panel("Slot_" + std::to_string(i), strip));
         build_tap_panel(world, canvas);
         build_arrows(world, canvas);
 

@@ -67,7 +67,7 @@ struct ScannerScene {
             s->transform().position = {-4.0f + 8.0f * static_cast<float>(i), 0, 8};
             s->add<engine::BoxCollider>(Vec3{1, 1, 1});
             s->add<SuspectCollectManager>()->suspect_ID = i;
-            world.create("Marker", s);
+            world.create(contract::kClueMarker.leaf(), s);
             GameObject* aura = world.create(ClueFinder::AURA_NAME, s);
             engine::ParticleSettings glow;
             glow.play_on_awake = false;

@@ -97,8 +97,8 @@ struct InvestigationScene : fixture::CameraStage {
             pop.duration = 0.3f;
             pop.autoplay = false;
             slot->add<engine::Tween>(pop);
-            panel("Picture", slot, engine::UiRect::full())->add<engine::Image>();
-            GameObject* mark = panel("Collected", slot, engine::UiRect::full());
+            panel(contract::kSlotPicture.leaf(), slot, engine::UiRect::full())->add<engine::Image>();
+            GameObject* mark = panel(contract::kSlotCollectedMark.leaf(), slot, engine::UiRect::full());
             mark->add<engine::Image>();
             mark->set_active(false);
         }
@@ -149,7 +149,7 @@ struct InvestigationScene : fixture::CameraStage {
                 shrink.duration = 0.4f;
                 shrink.autoplay = false;
                 s->add<engine::Tween>(shrink);
-                world.create("Marker", s);
+                world.create(contract::kClueMarker.leaf(), s);
                 GameObject* aura = world.create(ClueFinder::AURA_NAME, s);
                 engine::ParticleSettings glow;
                 glow.play_on_awake = false;
