@@ -4,6 +4,8 @@
 # simulated seconds, wall seconds, their ratio and the peak resident size.
 # Several counts, one run each, show whether memory stays flat over a long run:
 #   bench/autoplay_bench.sh 100 1000 3000
+# ALIBI_BENCH_SOUND=on keeps the sound on, so every line is spoken (by the
+# recording fake, as headless) and the speech path is measured too.
 # Needs GNU time (Debian package "time").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,9 @@ for levels in "${counts[@]}"; do
   data="$(mktemp -d)"
   trap 'rm -rf "$data"' EXIT
   # Sound off as the player would leave it: after the first start wrote its defaults.
-  printf '%s\n' '{"cmd":"step"}' '{"cmd":"set_pref","key":"Sound_Volume","type":"float","value":0.0}' |
+  volume=0.0
+  if [ "${ALIBI_BENCH_SOUND:-off}" = on ]; then volume=1.0; fi
+  printf '%s\n' '{"cmd":"step"}' "{\"cmd\":\"set_pref\",\"key\":\"Sound_Volume\",\"type\":\"float\",\"value\":$volume}" |
     build/release/alibi --headless --automation --data-dir "$data" >/dev/null
   report="$(mktemp)"
   /usr/bin/time -f '%e %M %U' -o "$report" \
