@@ -1,5 +1,7 @@
 #include "platform/desktop/audio/desktop_audio.hpp"
 
+#include <SDL.h>
+
 #include <chrono>
 
 #include "engine/services/debug_log.hpp"
@@ -16,6 +18,7 @@ DesktopAudio::DesktopAudio(engine::World& world) : world_(world) {
     opening_ = std::async(std::launch::async, [&mixer = world.mixer()] {
         Opened opened;
         opened.output = SdlAudioOutput::open(mixer, &opened.why_not);
+        SDL_TLSCleanup();  // SDL's per-thread state (its error text) of a thread SDL did not make
         return opened;
     });
 }
