@@ -6,13 +6,15 @@
 #
 #   bench/peers_bench.sh [--rounds N] [--core C] [--levels L] [--no-window]
 #
-# Headless rows: start to exit with one frame; the marginal cost of a frame
+# Headless rows, in CPU time (user + system, so that a busy machine's waits do
+# not count): start to exit with one frame; the marginal cost of a frame
 # (peers: the difference between N=2000 and N=20000 frames; Alibi: the
 # autoplay bot, sound on, L levels, less the start, over its frames).
 # Window rows (under one Xvfb, llvmpipe, 540 x 960): start to exit with one
 # frame (Alibi: to its first presented frame), and peak resident memory.
 # Needs godot3, godot3-server, love, xvfb, GNU time (Debian packages).
-# ALIBI_EXE names the binary; else the release build is made.
+# ALIBI_EXE names the binary; else the release build is made. ALIBI_BEFORE
+# names an older binary to measure in the same rounds ("before").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=9 core=0 levels=100 window=1
@@ -32,11 +34,13 @@ if [ -z "${ALIBI_EXE:-}" ]; then
   cmake --build build/release -j"$(nproc)" --target alibi >/dev/null
   ALIBI_EXE=build/release/alibi
 fi
+[ -n "${ALIBI_BEFORE:-}" ] && export ALIBI_BEFORE="$(realpath "$ALIBI_BEFORE")"
 export ALIBI_EXE="$(realpath "$ALIBI_EXE")" PEERS_SRC="$peers_src" ROUNDS="$rounds" CORE="$core" LEVELS="$levels" WINDOW="$window"
 exec python3 - <<'PY'
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
 exe, core = os.environ["ALIBI_EXE"], os.environ["CORE"]
+alibis = [("alibi", exe)] + ([("before", os.environ["ALIBI_BEFORE"])] if os.environ.get("ALIBI_BEFORE") else [])
 rounds, levels, window = int(os.environ["ROUNDS"]), int(os.environ["LEVELS"]), os.environ["WINDOW"] == "1"
 scratch = tempfile.mkdtemp(prefix="peers-bench-")
 peers = os.path.join(scratch, "peers")
@@ -86,13 +90,17 @@ quit_one_frame = '{"cmd":"step"}\n{"cmd":"quit"}\n'
 subprocess.run([exe, "--headless", "--automation", "--data-dir", data], input=quit_one_frame, text=True,
                stdout=subprocess.DEVNULL, check=True)
 
-def alibi_frames():
+def alibi_frames(exe):
+    """CPU seconds and frames of an autoplay run."""
     d = tempfile.mkdtemp(dir=scratch)
-    out = subprocess.run(["taskset", "-c", core, "/usr/bin/time", "-f", "%e", exe, "--headless", "--autoplay",
-                          "--levels", str(levels), "--quiet", "--data-dir", d],
-                         capture_output=True, text=True, check=True)
-    frames = int(re.search(r"\((\d+) frames\)", out.stdout).group(1))
-    return float(out.stderr.split()[-1]), frames
+    p = subprocess.Popen(["taskset", "-c", core, exe, "--headless", "--autoplay", "--levels", str(levels), "--quiet",
+                          "--data-dir", d], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    summary = p.stdout.read()
+    _, status, ru = os.wait4(p.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"peers_bench: the autoplay of {exe} failed")
+    frames = int(re.search(r"\((\d+) frames\)", summary).group(1))
+    return ru.ru_utime + ru.ru_stime, frames
 
 # name -> list of samples (a sample: one number in the row's unit)
 rows = {}
@@ -101,21 +109,23 @@ def add(row, name, value):
 
 godot_h = ["godot3-server", "--path", f"{peers}/godot"]
 love_h = ["love", f"{peers}/love_headless"]
-start_row = "headless start -> exit, one frame (ms)"
-frame_row = "headless cost of one frame (us)"
+start_row = "headless start -> exit, one frame (ms CPU)"
+frame_row = "headless cost of one frame (us CPU)"
 for r in range(rounds):
-    add(start_row, "alibi", run([exe, "--headless", "--automation", "--data-dir", data],
-                                stdin_text=quit_one_frame)[0] * 1e3)
-    add(start_row, "godot", run(godot_h, env=peer_env(N=1))[0] * 1e3)
-    add(start_row, "love", run(love_h, env=peer_env(N=1))[0] * 1e3)
+    for name, e in alibis:
+        add(start_row, name, run([e, "--headless", "--automation", "--data-dir", data],
+                                 stdin_text=quit_one_frame)[1] * 1e3)
+    add(start_row, "godot", run(godot_h, env=peer_env(N=1))[1] * 1e3)
+    add(start_row, "love", run(love_h, env=peer_env(N=1))[1] * 1e3)
 # Marginal frame cost: fewer rounds, the runs are long.
 for r in range(max(3, rounds // 3)):
-    wall, frames = alibi_frames()
-    start = statistics.median(rows[start_row]["alibi"]) / 1e3
-    add(frame_row, "alibi", (wall - start) / frames * 1e6)
+    for name, e in alibis:
+        wall, frames = alibi_frames(e)
+        start = statistics.median(rows[start_row][name]) / 1e3
+        add(frame_row, name, (wall - start) / frames * 1e6)
     for name, cmd, env in (("godot", godot_h, {}), ("love", love_h, {"NOSLEEP": 1})):
-        a = run(cmd, env=peer_env(N=2000, **env))[0]
-        b = run(cmd, env=peer_env(N=20000, **env))[0]
+        a = run(cmd, env=peer_env(N=2000, **env))[1]
+        b = run(cmd, env=peer_env(N=20000, **env))[1]
         add(frame_row, name, (b - a) / 18000 * 1e6)
 
 xvfb = None
@@ -137,10 +147,11 @@ if window:
     love_w = ["love", f"{peers}/love_win540"]
     try:
         for r in range(rounds):
-            d = tempfile.mkdtemp(dir=scratch)
-            w, _, rss = run([exe, "--automation", "--data-dir", d], env=peer_env(ALIBI_REPORT_FIRST_FRAME=1),
-                            stdin_text='{"cmd":"quit"}\n', until_line="first frame presented")
-            add(wstart, "alibi", w * 1e3); add(wrss, "alibi", rss / 1024)
+            for name, e in alibis:
+                d = tempfile.mkdtemp(dir=scratch)
+                w, _, rss = run([e, "--automation", "--data-dir", d], env=peer_env(ALIBI_REPORT_FIRST_FRAME=1),
+                                stdin_text='{"cmd":"quit"}\n', until_line="first frame presented")
+                add(wstart, name, w * 1e3); add(wrss, name, rss / 1024)
             for name, cmd in (("godot", godot_w), ("love", love_w)):
                 w, _, rss = run(cmd, env=peer_env(N=1))
                 add(wstart, name, w * 1e3); add(wrss, name, rss / 1024)
