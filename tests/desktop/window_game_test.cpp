@@ -170,9 +170,9 @@ public:
     }
     const std::string& name() const { return name_; }
     const std::string& error() const { return error_; }
-    void stop() {
+    // The suites share the display; the server goes when the test program ends.
+    ~Display() {
         if (server_) server_->terminate();
-        server_.reset();
     }
 
 private:
@@ -240,6 +240,11 @@ std::vector<std::string> game_environment(const Display& display) {
     // gone). The same code's leaks are checked headless, in-process, by the app tests.
     const char* asan = std::getenv("ASAN_OPTIONS");
     set_variable(env, "ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0");
+    // Without a session bus, SDL's video start-up has libdbus fork a bus launcher while the game
+    // is being built on another thread; under the sanitizers that fork can hang before its exec.
+    // A bus address that leads nowhere makes the connection fail at once instead.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        set_variable(env, "DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/alibi-test-bus");
     return env;
 }
 
@@ -323,8 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class WindowGame : public testing::Test {
 protected:
-    static void TearDownTestSuite() { Display::get().stop(); }
-
     void SetUp() override {
         dir = fs::temp_directory_path() / ("alibi-window-test-" + std::to_string(::getpid()));
         fs::remove_all(dir);
