@@ -25,7 +25,6 @@
 #include "engine/json.hpp"
 #include "engine/world.hpp"
 #include "platform/data_dir.hpp"
-#include "platform/desktop/window/message_box.hpp"
 
 namespace app {
 
@@ -155,11 +154,8 @@ int run_cli(int argc, char** argv) {
     if (folder.state() == platform::DataFolder::State::InUse) {
         say("cannot start: " + folder.reason() + ". Close that copy first, or give this one another folder with "
             "--data-dir.");
-        // Started from a menu, the player has no terminal where this was said.
-        if (o.mode == Mode::Window) {
-            platform::show_message_box("Alibi cannot start",
-                                       "Alibi cannot start: " + folder.reason() + ". Close that copy first.");
-        }
+        if (o.mode == Mode::Window)
+            show_in_a_box("Alibi cannot start", "Alibi cannot start: " + folder.reason() + ". Close that copy first.");
         return 1;
     }
     switch (o.mode) {

@@ -101,6 +101,10 @@ public:
     HostBuilder(const HostBuilder&) = delete;
     HostBuilder& operator=(const HostBuilder&) = delete;
 
+    // Waits for the building to end, whatever it came to.
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
     // Waits for the game; what its building threw is thrown here.
     std::unique_ptr<GameHost> take() {
         if (thread_.joinable()) thread_.join();
@@ -196,6 +200,11 @@ private:
 
 }  // namespace
 
+void show_in_a_box(const std::string& title, const std::string& text) {
+    const std::string why_not = platform::show_message_box(title, text);
+    if (!why_not.empty()) say("cannot show a message box: " + why_not);
+}
+
 int run_window_game(const Options& options, const platform::DataFolder& folder) {
     platform::GameWindow::prepare_process();
     Timeline timeline;
@@ -207,8 +216,9 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
     HostBuilder builder(options, HostSettings{engine::ClockMode::Real, speech, &haptics}, folder);
     Screen screen;
     if (!screen.open(true, timeline)) {
-        // Started from a menu, the player has no terminal where this was said.
-        platform::show_message_box("Alibi cannot start", "Alibi could not open its window: " + screen.why_not + ".");
+        // SDL shows the box from a forked process, which must not inherit the builder's locks.
+        builder.wait();
+        show_in_a_box("Alibi cannot start", "Alibi could not open its window: " + screen.why_not + ".");
         return 1;
     }
     const std::unique_ptr<GameHost> host = builder.take();
@@ -218,7 +228,7 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
     if (!host->notices().empty()) {
         std::string text;
         for (const std::string& line : host->notices()) text += (text.empty() ? "" : "\n\n") + line;
-        platform::show_message_box("Alibi: your data folder", text);
+        show_in_a_box("Alibi: your data folder", text);
     }
     engine::World& world = host->world();
     platform::DesktopAudio audio(world);

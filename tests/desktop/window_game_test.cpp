@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +37,9 @@ namespace fs = std::filesystem;
 // Runs a program with the given environment; its standard input and output are pipes.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool pipes) {
+    // Without pipes, output goes nowhere, or standard error to `error_file` when one is named.
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool pipes,
+          const std::string& error_file = "") {
         int in[2] = {-1, -1}, out[2] = {-1, -1};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -47,7 +51,8 @@ public:
             posix_spawn_file_actions_addclose(&actions, out[0]);
         } else {
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.empty() ? "/dev/null" : error_file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
         std::vector<char*> args, envp;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -181,28 +186,23 @@ private:
             name_ = d;
             return;
         }
-        for (int n = 200 + static_cast<int>(::getpid() % 300); n < 1000; ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            const std::string display = ":" + std::to_string(n);
-            server_ = std::make_unique<Child>(
-                std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                current_environment(), false);
-            if (!server_->started()) {
-                error_ = "Xvfb cannot be started (install the xvfb package)";
-                server_.reset();
-                return;
-            }
-            for (int i = 0; i < 250 && server_->running(); ++i) {
-                if (fs::exists(socket)) {
-                    name_ = display;
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            server_.reset();  // that display was taken meanwhile, or the server failed; try the next
+        // The server picks a free display itself and names it on its standard output, so test
+        // programs started side by side never pick the same one.
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            current_environment(), true);
+        if (!server_->started()) {
+            error_ = "Xvfb cannot be started (install the xvfb package)";
+            server_.reset();
+            return;
         }
-        error_ = "Xvfb did not start on any free display";
+        const std::optional<std::string> number = server_->read_line(30.0);
+        if (!number || number->empty() || number->find_first_not_of("0123456789") != std::string::npos) {
+            error_ = "Xvfb did not say which display it took";
+            server_.reset();
+            return;
+        }
+        name_ = ":" + *number;
     }
     std::string name_, error_;
     std::unique_ptr<Child> server_;
@@ -304,15 +304,22 @@ TEST_P(MenuStart, ShowsWhatWentWrongInABox) {
         const size_t eq = assignment.find('=');
         set_variable(env, assignment.substr(0, eq), assignment.substr(eq + 1));
     }
-    Child game({ALIBI_EXECUTABLE, "--speech", "fake", "--data-dir", data.string()}, env, false);
+    const fs::path said = dir / "stderr.txt";
+    Child game({ALIBI_EXECUTABLE, "--speech", "fake", "--data-dir", data.string()}, env, false, said.string());
     ASSERT_TRUE(game.started());
     bool shown = false;
     for (int i = 0; i < 600 && !shown && game.running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         shown = window_titled(display, c.title);
     }
-    EXPECT_TRUE(shown) << "no window titled \"" << c.title << "\" appeared"
-                       << (game.running() ? "" : " (the game ended without one)");
+    if (!shown) {
+        std::ifstream in(said);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ADD_FAILURE() << "no window titled \"" << c.title << "\" appeared"
+                      << (game.running() ? "" : " (the game ended without one)") << "; the game said:\n"
+                      << text.str();
+    }
     game.kill_now();
     EXPECT_TRUE(game.wait_exit(10.0));
     fs::remove_all(dir);

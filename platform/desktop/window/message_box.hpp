@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Shows the box and waits until the player closes it. False when none could be shown: no
-// display, or neither the X server's core fonts nor zenity, which SDL draws its boxes with.
-bool show_message_box(const std::string& title, const std::string& text);
+// Shows the box and waits until the player closes it. Returns "" when it was shown, else
+// why not: no display, or neither the X server's core fonts nor zenity, which SDL draws its
+// boxes with.
+std::string show_message_box(const std::string& title, const std::string& text);
 
 }  // namespace platform
