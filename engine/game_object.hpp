@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -92,7 +93,7 @@ public:
     T* get() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -100,7 +101,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
     // First T on this object or any descendant, depth first; inactive ones too if asked.
@@ -120,6 +121,16 @@ public:
 private:
     friend class World;
     GameObject(World& world, std::string name, uint64_t id);
+    // A final type is found by its type alone, which costs a fraction of a dynamic_cast
+    // walking the class tree (the hierarchy walks of the canvas ask for these often).
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     void attach_component(std::unique_ptr<Component> component);
 
     World* world_;

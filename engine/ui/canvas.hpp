@@ -17,7 +17,7 @@ class Graphic;
 
 // The root of an interface hierarchy. Its rectangle is the whole reference
 // canvas; a disabled Canvas hides (and stops the pointer for) everything under it.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     // Higher draws on top of lower canvases.
     int sort_order() const { return sort_order_; }

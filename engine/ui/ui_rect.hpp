@@ -41,7 +41,7 @@ struct Rect {
 // The whole reference canvas.
 Rect reference_canvas_rect();
 
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     Vec2 anchor_min{0, 0};
     Vec2 anchor_max{1, 1};
