@@ -3,7 +3,9 @@
 # points up the layers (or sideways into a library it does not link) fails to
 # compile. tests/layers checks the direction of every include in the tree,
 # headers and tests included.
-set(ALIBI_LAYER_DIRS engine game content platform platform/draw platform/desktop app)
+# platform/web and app/web are the browser's back ends and page, built only by the
+# WebAssembly build (cmake/web.cmake); listed so that no desktop library takes them in.
+set(ALIBI_LAYER_DIRS engine game content platform platform/draw platform/desktop platform/web app app/web)
 
 # alibi_expose(target PUBLIC|PRIVATE dir): make dir's headers visible to target
 # as "dir/...". The folder is linked (not copied) into build/layers/<target>,

@@ -18,7 +18,7 @@
 // object stops being active in hierarchy or is destroyed. A routine that
 // abandons its own host finishes the step it is in and is then dropped.
 
-#include <coroutine>
+#include "engine/coroutine.hpp"
 #include <cstdint>
 #include <utility>
 
@@ -38,13 +38,13 @@ public:
     struct promise_type {
         WaitRequest request;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}

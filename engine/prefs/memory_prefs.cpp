@@ -1,6 +1,6 @@
 #include "engine/prefs/memory_prefs.hpp"
 
-#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -8,7 +8,11 @@ namespace engine {
 bool pref_values_identical(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a)) {
-        return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+        // Bit for bit: 0.0 and -0.0 differ, a NaN equals itself.
+        uint32_t bits_a = 0, bits_b = 0;
+        std::memcpy(&bits_a, fa, sizeof bits_a);
+        std::memcpy(&bits_b, &std::get<float>(b), sizeof bits_b);
+        return bits_a == bits_b;
     }
     return a == b;
 }

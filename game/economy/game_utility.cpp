@@ -1,18 +1,14 @@
 #include "game/economy/game_utility.hpp"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/float_text.hpp"
 
 namespace {
 
 // Shortest decimal text that reads back as the same float, never in exponent form
 // and never grouped, so whole amounts read as their plain digits.
-std::string PlainText(float value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc{}) return "0";
-    return std::string(buffer, result.ptr);
-}
+std::string PlainText(float value) { return engine::float_text_fixed(value); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 
+#include "engine/float_text.hpp"
 #include "engine/game_object.hpp"
 #include "engine/services/dispatcher.hpp"
 #include "engine/services/speech.hpp"
@@ -12,11 +12,7 @@
 
 namespace {
 
-std::string ShortestDecimal(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
+std::string ShortestDecimal(float value) { return engine::float_text(value); }
 
 std::string LocaleName(int32_t locale) {
     if (locale == engine::kLocaleUsEnglish) return "US";

@@ -1,8 +1,14 @@
 // The OpenGL 3.3 core renderer behind Renderer. Two programs: one for meshes
 // (lit or unlit, textured and tinted) and one for flat sprites (the canvas's
 // quads and text, and the scene's particles as camera-facing squares).
+// The browser build runs the same code on WebGL 2 (OpenGL ES 3.0): only the
+// header and the shaders' first lines differ.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -159,9 +165,15 @@ void main() {
 }
 )";
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderHead = "#version 300 es\nprecision highp float;\n";
+#else
+constexpr const char* kShaderHead = "#version 330 core\n";
+#endif
+
 GLuint compile(GLenum type, const std::string& defines, const char* body, std::string& error) {
     GLuint shader = glCreateShader(type);
-    const std::string head = "#version 330 core\n" + defines;
+    const std::string head = kShaderHead + defines;
     const char* parts[2] = {head.c_str(), body};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
@@ -345,11 +357,13 @@ private:
 };
 
 bool GlRenderer::init(std::string& error) {
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed; this context has " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
+#endif
     font_ = Font::load(kDefaultFontPath, &error);
     if (!font_) return false;
     text_ = std::make_unique<TextPainter>(*font_);
