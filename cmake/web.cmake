@@ -36,6 +36,11 @@ file(READ ${src}/content/levels.json ALIBI_LEVELS_JSON HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," ALIBI_LEVELS_JSON "${ALIBI_LEVELS_JSON}")
 configure_file(${src}/content/catalogue_text.cpp.in ${CMAKE_BINARY_DIR}/generated/catalogue_text.cpp @ONLY)
 target_sources(alibi_content PRIVATE ${CMAKE_BINARY_DIR}/generated/catalogue_text.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src}/content/mysteries.json)
+file(READ ${src}/content/mysteries.json ALIBI_MYSTERIES_JSON HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," ALIBI_MYSTERIES_JSON "${ALIBI_MYSTERIES_JSON}")
+configure_file(${src}/content/mysteries_text.cpp.in ${CMAKE_BINARY_DIR}/generated/mysteries_text.cpp @ONLY)
+target_sources(alibi_content PRIVATE ${CMAKE_BINARY_DIR}/generated/mysteries_text.cpp)
 
 # The back ends: platform/web, the drawing code every back end shares (platform/draw), the
 # GL renderer the desktop uses too, the browser-neutral store format, the analytics file

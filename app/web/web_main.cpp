@@ -17,10 +17,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/automation.hpp"
+#include "app/save_notice.hpp"
 #include "content/game_scene/game_scene.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/json.hpp"
@@ -116,7 +118,18 @@ public:
         if (!renderer_) return fail("cannot draw the game: " + error);
 
         for (const std::string& line : prefs_.notices) tell(line);
-        if (prefs_.browser) prefs_.browser->set_error_handler([this](const std::string& line) { tell(line); });
+        if (prefs_.browser) {
+            prefs_.browser->set_save_listener({
+                [this](const std::string& line) {
+                    tell(line);
+                    show_save_problem();
+                },
+                [this] {
+                    tell("Progress is being saved again.");
+                    show_save_problem();
+                },
+            });
+        }
         engine::Services services;
         services.prefs = prefs_.store.get();
         services.log = &log_;
@@ -128,6 +141,8 @@ public:
             services, options_.automation ? engine::ClockMode::Fixed : engine::ClockMode::Real, options_.seed);
         content::register_game_scene(*world_);
         world_->load_scene_now(content::kGameSceneName);
+        save_notice_.emplace(*world_);
+        show_save_problem();
 
         audio_ = std::make_unique<platform::WebAudio>(*world_);
         input_ = std::make_unique<platform::WebInput>(*canvas_, [this] { audio_->gesture(); });
@@ -209,6 +224,11 @@ private:
         return platform::write_png(path, w, h, renderer_->read_pixels(w, h));
     }
 
+    // On the game's canvas while progress cannot be saved, as on the desktop.
+    void show_save_problem() {
+        if (save_notice_) save_notice_->show(prefs_.store->unsaved_reason());
+    }
+
     bool fail(const std::string& why) {
         js_page_fatal(why.c_str());
         return false;
@@ -232,6 +252,7 @@ private:
     std::unique_ptr<platform::WebCanvas> canvas_;
     std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<engine::World> world_;
+    std::optional<app::SaveNotice> save_notice_;
     std::unique_ptr<platform::WebAudio> audio_;
     std::unique_ptr<platform::WebInput> input_;
     std::unique_ptr<app::AutomationSession> session_;

@@ -96,92 +96,86 @@ BrowserDocument read_browser_prefs_document(std::string_view text) {
 BrowserPrefs::BrowserPrefs(BrowserStorage& storage, std::string owner, MemoryPrefs values)
     : storage_(storage), owner_(std::move(owner)), cache_(std::move(values)) {}
 
-void BrowserPrefs::report(std::string message) {
-    last_error_ = std::move(message);
-    if (on_error_) on_error_(last_error_);
-}
-
-bool BrowserPrefs::store(const MemoryPrefs& values, std::string_view what) {
-    if (!saving_) return true;
+void BrowserPrefs::save() {
+    if (group_depth_ > 0 || !unsaved_ || !saving_) return;
     // Another copy opened since owns the storage now: its progress is not overwritten, and
     // this one goes on in memory.
     BrowserStorage::Read owner = storage_.read(kBrowserOwnerKey);
     if (owner.error.empty() && owner.text && *owner.text != owner_) {
         saving_ = false;
-        report("Progress is no longer saved here: the game was opened again in another tab or window, "
-               "which now keeps the progress. Close this one and play there.");
-        return true;
-    }
-    const std::string error = storage_.write(kBrowserPrefsKey, browser_prefs_document(values));
-    if (error.empty()) return true;
-    if (group_depth_ > 0 || what.empty())
-        report("Could not save a group of changes (" + error + "); the changes made with it were not kept either.");
-    else
-        report("Could not save " + std::string(what) + " (" + error + ").");
-    return false;
-}
-
-void BrowserPrefs::change(std::string_view what, const std::function<void(MemoryPrefs&)>& edit) {
-    if (group_depth_ > 0) {
-        // Stored with the rest of the group at its end.
-        edit(cache_);
-        group_changed_ = true;
+        unsaved_reason_ = "the game was opened again in another tab or window, which keeps the progress now";
+        if (listener_.failed)
+            listener_.failed("Progress is no longer saved here: the game was opened again in another tab or "
+                             "window, which now keeps the progress. Close this one and play there.");
         return;
     }
-    MemoryPrefs next = cache_;
-    edit(next);
-    if (store(next, what)) cache_ = std::move(next);
+    const std::string error = storage_.write(kBrowserPrefsKey, browser_prefs_document(cache_));
+    if (!error.empty()) {
+        unsaved_reason_ = error;
+        if (failures_told_.insert(error).second && listener_.failed)
+            listener_.failed("Could not save the progress in this browser (" + error +
+                             "); the game goes on and tries again with the next change.");
+        return;
+    }
+    unsaved_ = false;
+    if (unsaved_reason_.empty()) return;
+    unsaved_reason_.clear();
+    failures_told_.clear();
+    if (listener_.saved_again) listener_.saved_again();
 }
 
 void BrowserPrefs::set_int(std::string_view key, int32_t value) {
     if (const PrefValue* old = cache_.find(key); old && engine::pref_values_identical(*old, PrefValue(value))) return;
-    change("the preference " + quoted_key(key), [&](MemoryPrefs& v) { v.set_int(key, value); });
+    cache_.set_int(key, value);
+    unsaved_ = true;
+    save();
 }
 
 void BrowserPrefs::set_float(std::string_view key, float value) {
     if (const PrefValue* old = cache_.find(key); old && engine::pref_values_identical(*old, PrefValue(value))) return;
-    change("the preference " + quoted_key(key), [&](MemoryPrefs& v) { v.set_float(key, value); });
+    cache_.set_float(key, value);
+    unsaved_ = true;
+    save();
 }
 
 void BrowserPrefs::set_string(std::string_view key, std::string_view value) {
     if (const PrefValue* old = cache_.find(key);
         old && engine::pref_values_identical(*old, PrefValue(std::string(value))))
         return;
-    change("the preference " + quoted_key(key), [&](MemoryPrefs& v) { v.set_string(key, value); });
+    cache_.set_string(key, value);
+    unsaved_ = true;
+    save();
 }
 
 void BrowserPrefs::delete_key(std::string_view key) {
     if (!cache_.has_key(key)) return;
-    change("the removal of the preference " + quoted_key(key), [&](MemoryPrefs& v) { v.delete_key(key); });
+    cache_.delete_key(key);
+    unsaved_ = true;
+    save();
 }
 
 void BrowserPrefs::delete_all() {
     if (cache_.empty()) return;
-    change("the removal of every preference", [](MemoryPrefs& v) { v.delete_all(); });
+    cache_.delete_all();
+    unsaved_ = true;
+    save();
 }
 
-void BrowserPrefs::begin_group() {
-    if (group_depth_++ > 0) return;
-    group_start_ = cache_;
-    group_changed_ = false;
-}
+void BrowserPrefs::flush() { save(); }
+
+void BrowserPrefs::begin_group() { ++group_depth_; }
 
 void BrowserPrefs::end_group() {
-    if (group_depth_ == 0 || group_depth_ > 1) {
-        if (group_depth_ > 0) --group_depth_;
-        return;
-    }
-    // Still inside the group while storing, so a failure reads as the group's.
-    const bool stored = !group_changed_ || store(cache_, {});
-    group_depth_ = 0;
-    if (!stored) cache_ = group_start_;
-    group_changed_ = false;
+    if (group_depth_ == 0) return;
+    if (--group_depth_ == 0) save();
 }
 
 namespace {
 
 OpenedBrowserPrefs memory_only(OpenedBrowserPrefs out, const std::string& reason, MemoryPrefs values = {}) {
-    out.store = std::make_unique<MemoryPrefs>(std::move(values));
+    auto store = std::make_unique<MemoryPrefs>(std::move(values));
+    store->set_unsaved_reason(reason);
+    out.store = std::move(store);
     out.browser = nullptr;
     out.persistent = false;
     out.notices.push_back("Progress will not be saved this session: " + reason + ".");

@@ -4,12 +4,13 @@
 // each write, so a group of changes (a purchase, the two level counters) is stored
 // all or nothing, and a write that has returned survives a reload or a closed tab.
 //
-// The same promises as the desktop's file store: every value written survives; a
-// failed write (storage full, storage refused) keeps the old value, is reported in
-// plain words and the game plays on; a document that cannot be read is never thrown
-// away but kept aside under a new name while a fresh one starts. The newest copy of
-// the game opened on a page owns the storage: an older one still open elsewhere
-// stops saving and says so, instead of overwriting the newer one's progress.
+// The same promises as the desktop's file store: every value written survives; when a
+// write is not stored (storage full, storage refused) the game plays on from the values
+// in memory, says so once for each kind of failure, and every later write tries again to
+// store everything; a document that cannot be read is never thrown away but kept aside
+// under a new name while a fresh one starts. The newest copy of the game opened on a
+// page owns the storage: an older one still open elsewhere stops saving and says so,
+// instead of overwriting the newer one's progress.
 //
 // The browser is reached through BrowserStorage, so everything here also runs and is
 // tested natively.
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,12 @@ inline constexpr int kBrowserPrefsFormat = 1;
 
 class BrowserPrefs final : public engine::PrefsStore {
 public:
-    using ErrorHandler = std::function<void(const std::string& message)>;
+    // Told in plain words when saving fails, once for each kind of failure while saving
+    // keeps failing; told saved_again() when a save works again.
+    struct SaveListener {
+        std::function<void(const std::string& message)> failed;
+        std::function<void()> saved_again;
+    };
 
     // `owner` names this copy of the game (unique per page load).
     BrowserPrefs(BrowserStorage& storage, std::string owner, engine::MemoryPrefs values);
@@ -62,37 +69,35 @@ public:
     void set_string(std::string_view key, std::string_view value) override;
     void delete_key(std::string_view key) override;
     void delete_all() override;
-    // Every write is stored when it returns; nothing is left to flush.
-    void flush() override {}
-    // The group's writes are read back at once and stored together at its outermost end;
-    // if that fails, none of them is kept.
+    // Tries again to store what is not stored yet.
+    void flush() override;
+    // The group's writes are read back at once and stored together, in one write, when the
+    // outermost group ends (if that fails, they are kept in memory and stored with the next
+    // write that succeeds).
     void begin_group() override;
     void end_group() override;
 
     std::vector<engine::PrefEntry> entries() const override { return cache_.entries(); }
 
+    // Why the values written are not all stored, in plain words; empty while they are.
+    std::string unsaved_reason() const override { return unsaved_reason_; }
     // False once another copy of the game has taken the storage over.
     bool saving() const { return saving_; }
-    // The last write that was not stored, in plain words; empty while every write succeeded.
-    const std::string& last_error() const { return last_error_; }
-    void set_error_handler(ErrorHandler handler) { on_error_ = std::move(handler); }
+    void set_save_listener(SaveListener listener) { listener_ = std::move(listener); }
 
 private:
-    // Stores `values` as the document. False (reported) when the change must not be kept;
-    // true also once saving has passed to another copy (the change is then kept in memory).
-    bool store(const engine::MemoryPrefs& values, std::string_view what);
-    void change(std::string_view what, const std::function<void(engine::MemoryPrefs&)>& edit);
-    void report(std::string message);
+    // Stores the values in memory as the document, unless a group is open.
+    void save();
 
     BrowserStorage& storage_;
     std::string owner_;
     engine::MemoryPrefs cache_;
-    std::string last_error_;
-    ErrorHandler on_error_;
+    bool unsaved_ = false;
+    std::string unsaved_reason_;
+    std::set<std::string> failures_told_;
+    SaveListener listener_;
     bool saving_ = true;
     int group_depth_ = 0;
-    bool group_changed_ = false;
-    engine::MemoryPrefs group_start_;
 };
 
 // The document for `values` and back; nullopt (and why) for text that is not one.

@@ -81,15 +81,12 @@ WebSpeech::~WebSpeech() {
     if (g_speech == this) g_speech = nullptr;
 }
 
-void WebSpeech::initialise() {
-    if (init_requested_) return;
-    init_requested_ = true;
-    js_speech_check(1500);
-}
+void WebSpeech::initialise() {}
 
 void WebSpeech::start_engine(std::string) {
+    // The listener is in place by now; what the browser says about its voices follows.
     shut_down_ = false;
-    initialise();
+    js_speech_check(1500);
 }
 
 void WebSpeech::engine_checked(bool has_voice) {

@@ -27,6 +27,7 @@ public:
     WebSpeech(const WebSpeech&) = delete;
     WebSpeech& operator=(const WebSpeech&) = delete;
 
+    // Nothing to load: the browser's speech is there or not.
     void initialise() override;
     // on_init follows once the browser has listed its voices (they load late), or after a
     // short wait for them: kSpeechSuccess with a voice, kSpeechError without.
@@ -52,7 +53,6 @@ public:
 
 private:
     engine::SpeechNotices notices_;
-    bool init_requested_ = false;
     bool initialised_ = false;
     bool shut_down_ = false;
     bool broadcasts_ = false;

@@ -1,7 +1,7 @@
 // The browser's store keeps the desktop store's promises: every stored value reads back
-// exactly after a reload, a group is stored all or nothing, a failed write keeps the old
-// value and is told, unreadable data is kept aside, and a second copy of the game does
-// not overwrite the newer one's progress.
+// exactly after a reload, a group is stored all or nothing, a failed write is kept in
+// memory, told once and stored with the next write that works, unreadable data is kept
+// aside, and a second copy of the game does not overwrite the newer one's progress.
 
 #include <gtest/gtest.h>
 
@@ -96,33 +96,40 @@ TEST(BrowserPrefs, AGroupIsStoredInOneWriteAtItsEnd) {
     EXPECT_EQ(reopened.store->get_int("Weapon"), 2);
 }
 
-TEST(BrowserPrefs, AFullStorageKeepsTheOldValuesAndSaysSo) {
+TEST(BrowserPrefs, AFullStorageKeepsPlayingFromMemoryAndStoresEverythingOnceThereIsRoom) {
     FakeStorage storage;
     auto opened = open(storage);
     engine::PrefsStore& p = *opened.store;
     std::vector<std::string> told;
-    opened.browser->set_error_handler([&](const std::string& m) { told.push_back(m); });
+    int saved_again = 0;
+    opened.browser->set_save_listener({[&](const std::string& m) { told.push_back(m); }, [&] { ++saved_again; }});
     p.set_int("Money", 5);
     storage.quota = 0;
 
     p.set_int("Money", 6);
-    EXPECT_EQ(p.get_int("Money"), 5);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "Could not save the preference \"Money\" (the browser's storage for this page is full).");
-
+    EXPECT_EQ(p.get_int("Money"), 6) << "the game plays on from memory";
+    EXPECT_EQ(p.unsaved_reason(), "the browser's storage for this page is full");
     {
         engine::PrefsGroup group(p);
-        p.set_int("Money", 1);
         p.set_int("Weapon", 3);
+        p.set_int("Money", 1);
     }
-    EXPECT_EQ(p.get_int("Money"), 5) << "none of a failed group is kept";
-    EXPECT_FALSE(p.has_key("Weapon"));
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_NE(told[1].find("a group of changes"), std::string::npos) << told[1];
+    EXPECT_EQ(p.get_int("Weapon"), 3);
+    ASSERT_EQ(told.size(), 1u) << "one kind of failure is told once";
+    EXPECT_EQ(told[0],
+              "Could not save the progress in this browser (the browser's storage for this page is full); the game "
+              "goes on and tries again with the next change.");
+    EXPECT_EQ(open(storage, "tab-x").store->get_int("Money"), 5) << "the storage still holds what it took";
+    storage.items[platform::kBrowserOwnerKey] = "tab-1";
 
     storage.quota = static_cast<size_t>(-1);
-    p.set_int("Money", 8);
-    EXPECT_EQ(open(storage, "tab-2").store->get_int("Money"), 8) << "saving goes on once there is room";
+    p.set_int("Level", 2);
+    EXPECT_EQ(saved_again, 1);
+    EXPECT_EQ(p.unsaved_reason(), "");
+    auto reopened = open(storage, "tab-2");
+    EXPECT_EQ(reopened.store->get_int("Money"), 1) << "what was kept in memory is stored with the next write";
+    EXPECT_EQ(reopened.store->get_int("Weapon"), 3);
+    EXPECT_EQ(reopened.store->get_int("Level"), 2);
 }
 
 TEST(BrowserPrefs, StorageTurnedOffPlaysOnInMemoryAndSaysSo) {
@@ -134,6 +141,8 @@ TEST(BrowserPrefs, StorageTurnedOffPlaysOnInMemoryAndSaysSo) {
     EXPECT_EQ(opened.notices[0],
               "Progress will not be saved this session: this browser does not let the page keep data (access to "
               "storage is denied).");
+    EXPECT_EQ(opened.store->unsaved_reason(),
+              "this browser does not let the page keep data (access to storage is denied)");
     opened.store->set_int("Level", 3);
     EXPECT_EQ(opened.store->get_int("Level"), 3);
 }
@@ -198,7 +207,7 @@ TEST(BrowserPrefs, AnOlderCopyStopsSavingOnceANewerOneOpens) {
     FakeStorage storage;
     auto first = open(storage, "tab-1");
     std::vector<std::string> told;
-    first.browser->set_error_handler([&](const std::string& m) { told.push_back(m); });
+    first.browser->set_save_listener({[&](const std::string& m) { told.push_back(m); }, {}});
     first.store->set_int("Level", 4);
     auto second = open(storage, "tab-2");
     second.store->set_int("Level", 5);
@@ -206,6 +215,7 @@ TEST(BrowserPrefs, AnOlderCopyStopsSavingOnceANewerOneOpens) {
     first.store->set_int("Level", 1);
     EXPECT_EQ(first.store->get_int("Level"), 1) << "the older copy plays on in memory";
     EXPECT_FALSE(first.browser->saving());
+    EXPECT_NE(first.store->unsaved_reason().find("another tab or window"), std::string::npos);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("another tab or window"), std::string::npos);
     EXPECT_EQ(open(storage, "tab-3").store->get_int("Level"), 5) << "the newer copy's progress stands";
