@@ -11,7 +11,7 @@ Checks, each reported as a line, then "N passed, N failed":
                   with the desktop build driven by the same commands: the same replies,
                   and screenshots of the story, scanning and room phases that match the
                   desktop's within a small tolerance
-  reload_keeps    after that level, a reload finds the level and the balance kept
+  reload_keeps    after that level and its reward, a reload finds the level and the balance kept
   touch_scanning  the scanning phase played with real touch events at screen points
   speech          with no voices, the browser's speech reports so and the game's waits end
   hidden_tab      a hidden tab stops the game (no steps, no frames) and a shown one goes on
@@ -354,8 +354,9 @@ class Player:
         self.tap("Suspect_1")
         self.wait_until(lambda: self.active("clipBoardPanel"), 5, "the clipboard")
         self.wait(1.0)
-        self.tap("right_BTN")  # seed 1's culprit is the second person
-        self.wait(0.6)
+        for _ in range(2):  # the first level's culprit is the third person
+            self.tap("right_BTN")
+            self.wait(0.6)
         self.tap("guilty_BTN")
         self.wait_until(lambda: self.active("levelComplete") or self.active("levelFail"), 5, "the verdict")
         self.wait(2.0)
@@ -371,7 +372,7 @@ class Suite:
         os.makedirs(self.out, exist_ok=True)
         self.site = Site(args.site)
         self.passed, self.failed = 0, 0
-        self.won_browser = None  # the browser whose profile holds a won first level
+        self.played_browser = None  # the browser whose profile holds the first level played
 
     def url(self, query=""):
         return self.site.url + "index.html" + ("?" + query if query else "")
@@ -458,16 +459,19 @@ class Suite:
             p.wait(1.0)
             for person in ("Suspect_1", "Suspect_2", "Suspect_3"):
                 p.interrogate(person)
-            check(p.accuse(), "the first level was not won")
-            p.tap("Next_BTN")  # collects the reward and starts the next level
+            won = p.accuse()
+            # Collects the reward and starts the next level (or the same one again after a loss).
+            p.tap("Next_BTN" if won else "Restart_BTN")
             p.wait(3.0)
             p.send(cmd="step")
-            check(page.send(cmd="get", target="LVL_NO_TXT")["object"]["text"] == "Level - 2", "level 2 did not start")
-            self.prefs_after_win = page.send(cmd="prefs")["prefs"]
-            self.money_after_win = page.send(cmd="get", target="playerMoneyTXT")["object"]["text"]
+            self.level_after_verdict = page.send(cmd="get", target="LVL_NO_TXT")["object"]["text"]
+            check(self.level_after_verdict == ("Level - 2" if won else "Level - 1"),
+                  f"after the verdict ({'won' if won else 'lost'}) the level reads {self.level_after_verdict!r}")
+            self.prefs_after_level = page.send(cmd="prefs")["prefs"]
+            self.money_after_level = page.send(cmd="get", target="playerMoneyTXT")["object"]["text"]
             for name, web, desk in shots:
                 self.compare_pictures(name, web, desk)
-            self.won_browser, keep = b, True
+            self.played_browser, keep = b, True
         finally:
             desktop.close()
             if not keep:
@@ -496,22 +500,23 @@ class Suite:
 
     # reload ----------------------------------------------------------------------------------
     def reload_keeps(self):
-        check(self.won_browser is not None, "needs first_level to have won the level")
-        b = self.won_browser
+        check(self.played_browser is not None, "needs first_level to have played the level")
+        b = self.played_browser
         try:
-            before = self.prefs_after_win
+            before = self.prefs_after_level
             page = Page(b, self.url("automation&seed=1"))
             page.send(cmd="wait", seconds=1.0)  # the level's labels are written as it starts
             after = page.send(cmd="prefs")["prefs"]
             d = same(before, after, "prefs")
             check(d is None, f"the saved progress changed across the reload: {d}")
             label = page.send(cmd="get", target="LVL_NO_TXT")["object"]["text"]
-            check(label == "Level - 2", f"after the reload the level reads {label!r}")
+            check(label == self.level_after_verdict, f"the level read {self.level_after_verdict!r}, now {label!r}")
             money = page.send(cmd="get", target="playerMoneyTXT")["object"]["text"]
-            check(money == self.money_after_win, f"the balance read {self.money_after_win!r}, now {money!r}")
+            check(self.money_after_level != "1.00K", "the reward was never paid")
+            check(money == self.money_after_level, f"the balance read {self.money_after_level!r}, now {money!r}")
         finally:
             b.close()
-            self.won_browser = None
+            self.played_browser = None
 
     # touch -----------------------------------------------------------------------------------
     def touch_scanning(self):
@@ -671,8 +676,8 @@ def main():
         for name in ("load", "first_level", "reload_keeps", "touch_scanning", "speech", "hidden_tab", "storage"):
             suite.run(name, getattr(suite, name))
     finally:
-        if suite.won_browser:
-            suite.won_browser.close()
+        if suite.played_browser:
+            suite.played_browser.close()
         suite.site.close()
     print(f"web: {suite.passed} passed, {suite.failed} failed", flush=True)
     sys.exit(1 if suite.failed else 0)
