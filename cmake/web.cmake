@@ -44,14 +44,14 @@ target_sources(alibi_content PRIVATE ${CMAKE_BINARY_DIR}/generated/mysteries_tex
 
 # The back ends: platform/web, the drawing code every back end shares (platform/draw), the
 # GL renderer the desktop uses too, the browser-neutral store format, the analytics file
-# (kept in the page's memory), and the automation protocol and save notice of app/.
+# (kept in the page's memory), and the automation protocol and screen notices of app/.
 alibi_web_library(alibi_web platform/web platform/draw)
 target_sources(alibi_web PRIVATE
   ${src}/platform/desktop/render/gl_renderer.cpp
   ${src}/platform/prefs/browser_prefs.cpp
   ${src}/platform/analytics/file_analytics.cpp
   ${src}/app/automation.cpp
-  ${src}/app/save_notice.cpp)
+  ${src}/app/screen_notice.cpp)
 target_link_libraries(alibi_web PUBLIC alibi_content)
 
 # JavaScript exceptions: the JSON reader reports a bad automation line by catching.
