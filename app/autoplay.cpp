@@ -451,16 +451,23 @@ AutoplayResult run_autoplay(engine::World& world, int levels, std::ostream& out,
     out << "summary: " << result.levels_played << " level(s) played, " << result.won << " won, " << result.lost
         << " lost, balance " << world.prefs().get_int("playerMoneyValue") << ", in " << world.time()
         << " s of game time (" << world.frame_count() << " frames)";
-    out << ", weapons owned:";
+    // The weapons end with a semicolon, so the list stays apart from the event counts.
+    out << "; weapons owned: ";
+    const char* separator = "";
     for (size_t i = 0; i < kWeaponNames.size(); ++i) {
         // Ownership as the store keeps it: the button's name and "PurchasedOrNot".
         const std::string key = "Image_ConfessWeapon_" + std::to_string(i + 1) + "PurchasedOrNot";
         if (world.prefs().get_int(key) != 1) continue;
-        out << " " << weapon_name(i);
+        out << separator << weapon_name(i);
+        separator = ", ";
         if (auto it = bot.bought_in_level.find(i); it != bot.bought_in_level.end())
             out << " (bought during level " << it->second << " of the run)";
     }
-    for (auto& [kind, n] : counts) out << ", " << n << " " << kind << " event(s)";
+    separator = "; ";
+    for (auto& [kind, n] : counts) {
+        out << separator << n << " " << kind << " event(s)";
+        separator = ", ";
+    }
     out << '\n';
     return result;
 }

@@ -257,6 +257,39 @@ TEST(Autoplay, WinsEveryShippedLevelAndComesBackToTheFirstScene) {
     EXPECT_EQ(murders, 2u) << "level " << levels << " is the first scene again";
 }
 
+// The summary lists the weapons owned one by one, apart from the event counts after them.
+struct WeaponsOwnedCase {
+    const char* name;
+    int balance;
+    std::vector<int> owned;  // weapon numbers stored as bought before the run
+    const char* listed;
+};
+
+void PrintTo(const WeaponsOwnedCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoplaySummary : public testing::TestWithParam<WeaponsOwnedCase> {};
+
+TEST_P(AutoplaySummary, ListsTheWeaponsOwnedApartFromEachOther) {
+    const WeaponsOwnedCase& c = GetParam();
+    engine::World world;
+    world.prefs().set_int("playerMoneyValue", c.balance);
+    for (int n : c.owned) world.prefs().set_int("Image_ConfessWeapon_" + std::to_string(n) + "PurchasedOrNot", 1);
+    content::register_game_scene(world);
+    world.load_scene_now(content::kGameSceneName);
+    std::ostringstream out;
+    app::run_autoplay(world, 1, out, /*quiet=*/true);
+    EXPECT_NE(out.str().find(c.listed), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoplaySummary,
+    testing::Values(
+        WeaponsOwnedCase{"FistsOnly", 1000, {}, "weapons owned: fists; "},
+        WeaponsOwnedCase{"ThreeOwned", 1000, {1, 2, 3}, "weapons owned: fists, hand-held weapon, electric shock; "},
+        WeaponsOwnedCase{"BoughtInTheRun", 3500, {},
+                         "weapons owned: fists, hand-held weapon (bought during level 1 of the run); "}),
+    [](const testing::TestParamInfo<WeaponsOwnedCase>& info) { return std::string(info.param.name); });
+
 // Playing the shipped level, it learns the facts and names the one they single out.
 TEST(Autoplay, AccusesThePersonItsTrustedAnswersSingleOut) {
     engine::World world;
