@@ -27,6 +27,29 @@ std::string home_dir() {
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
+// A file or a dangling link where the folder (or one above it) should be, in plain words; empty when
+// nothing is in the way. The system says only "Not a directory" or "File exists".
+std::string what_is_in_the_way(const std::filesystem::path& folder) {
+    using prefs_files::quoted;
+    namespace fs = std::filesystem;
+    for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code ec;
+        const fs::file_status own = fs::symlink_status(at, ec);
+        if (ec || !fs::exists(own)) {
+            if (at == at.parent_path()) break;
+            continue;
+        }
+        const fs::file_status target = fs::status(at, ec);
+        const std::string where = at == folder ? "the data folder " + quoted(folder)
+                                               : "the data folder " + quoted(folder) + " could not be made: " +
+                                                     quoted(at);
+        if (fs::is_symlink(own) && !fs::exists(target)) return where + " is a link to a folder that does not exist";
+        if (fs::exists(target) && !fs::is_directory(target)) return where + " is a file, not a folder";
+        return "";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::filesystem::path player_data_dir(const std::optional<std::string>& override_dir) {
@@ -70,6 +93,8 @@ DataFolder DataFolder::claim(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
+        const std::string in_the_way = what_is_in_the_way(folder);
+        if (!in_the_way.empty()) return {folder, State::ReadOnly, in_the_way};
         return {folder, State::ReadOnly,
                 "the data folder " + quoted(folder) + " could not be made (" + ec.message() + ")"};
     }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -63,5 +68,45 @@ INSTANTIATE_TEST_SUITE_P(
                     DataDirCase{"HomeWhenNoXdg", std::nullopt, nullptr, "/home/ada",
                                 "/home/ada/.local/share/alibi"}),
     [](const testing::TestParamInfo<DataDirCase>& param) { return param.param.name; });
+
+// What stands where the data folder should be is named, not reported as the system's
+// "Not a directory" or "File exists".
+struct InTheWayCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> setup;  // puts something at the folder's path
+    const char* relative;                                      // the folder claimed, below the scratch folder
+    const char* reason;                                        // a part of what the player is told
+};
+
+void PrintTo(const InTheWayCase& c, std::ostream* out) { *out << c.name; }
+
+class DataFolderInTheWay : public testing::TestWithParam<InTheWayCase> {};
+
+TEST_P(DataFolderInTheWay, SaysWhatIsThere) {
+    const InTheWayCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const fs::path scratch = fs::temp_directory_path() / ("alibi-data-dir-test-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    c.setup(scratch);
+    const platform::DataFolder folder = platform::DataFolder::claim(scratch / c.relative);
+    EXPECT_EQ(folder.state(), platform::DataFolder::State::ReadOnly);
+    EXPECT_NE(folder.reason().find(c.reason), std::string::npos) << folder.reason();
+    fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, DataFolderInTheWay,
+    testing::Values(
+        InTheWayCase{"AFile", [](const std::filesystem::path& d) { std::ofstream(d / "data") << "x"; }, "data",
+                     "is a file, not a folder"},
+        InTheWayCase{"AFileOnTheWay", [](const std::filesystem::path& d) { std::ofstream(d / "saves") << "x"; },
+                     "saves/alibi", "is a file, not a folder"},
+        InTheWayCase{"ALinkToNothing",
+                     [](const std::filesystem::path& d) {
+                         std::filesystem::create_symlink(d / "gone", d / "data");
+                     },
+                     "data", "is a link to a folder that does not exist"}),
+    [](const testing::TestParamInfo<InTheWayCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
