@@ -38,6 +38,7 @@
   }
 
   function firstFrame() {
+    window.alibi.firstFrameMs = performance.now();  // from the start of the navigation
     loading.style.display = "none";
     ready.resolve();
   }
