@@ -14,8 +14,8 @@ Checks, each reported as a line, then "N passed, N failed":
   reload_keeps    after that level and its reward, a reload finds the level and the balance kept
   touch_scanning  the scanning phase played with real touch events at screen points
   speech          with no voices, the browser's speech reports so and the game's waits end
-  hidden_tab      a hidden tab stops the game (no steps, no frames) and a shown one goes on
-                  where it stopped
+  hidden_tab      the first tap starts the sound; a hidden tab stops the game (no steps, no
+                  frames) and a shown one goes on where it stopped
   storage         unreadable saved data is kept aside and told; a full storage is told while
                   the game plays on
 
@@ -585,6 +585,11 @@ class Suite:
         try:
             page = Page(b, self.url())
             time.sleep(0.5)
+            check(not page.status()["sound"], "sound started before any gesture")
+            page.touch("touchStart", [(270, 480)])  # the first tap starts Web Audio
+            page.touch("touchEnd", [])
+            time.sleep(0.5)
+            check(page.status()["sound"], f"the first tap did not start the sound: {page.status()}")
             window = b.driver.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
             b.driver.execute_cdp_cmd("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "minimized"}})
             time.sleep(0.3)
