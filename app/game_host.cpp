@@ -63,8 +63,8 @@ GameHost::GameHost(const Options& options, const HostSettings& settings, const p
     content::register_game_scene(
         *world_, {.stored_catalogue_checked = [this](const std::string& why) { stored_catalogue_checked(why); }});
     world_->load_scene_now(content::kGameSceneName);
-    save_notice_.emplace(*world_, kSaveNoticeName, ScreenNotice::Edge::Bottom);
-    catalogue_notice_.emplace(*world_, kCatalogueNoticeName, ScreenNotice::Edge::Top);
+    save_notice_.emplace(*world_, kSaveNoticeName);
+    catalogue_notice_.emplace(*world_, kCatalogueNoticeName, &*save_notice_);
     show_save_problem();
     stored_catalogue_checked(catalogue_problem_);  // in case the first level start came before the notice
 }

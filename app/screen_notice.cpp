@@ -10,17 +10,17 @@ namespace {
 
 // Over every canvas of the game.
 constexpr int kSortOrder = 1000;
+// Small enough that one line fits under the game's lowest text (the story's "Tap to
+// continue", the clue strip, the weapon prices).
 constexpr float kFontSize = 30;
-constexpr float kWidth = 1040;
-constexpr float kPadding = 8;
+constexpr float kPadding = 4;
 // A generous guess at how many characters one line holds, for the height of the strip.
-constexpr size_t kCharactersPerLine = 60;
-// The level and coin counters take the top of the screen down to here.
-constexpr float kBelowCounters = 140;
+constexpr size_t kCharactersPerLine = 64;
 
 }  // namespace
 
-ScreenNotice::ScreenNotice(engine::World& world, const char* name, Edge edge) : edge_(edge) {
+ScreenNotice::ScreenNotice(engine::World& world, const char* name, ScreenNotice* below) : below_(below) {
+    if (below_) below_->above_ = this;
     engine::World::BuildBatch batch(world);
     engine::GameObject* root = world.create(name);
     root->add<engine::UiRect>(engine::UiRect::full());
@@ -43,17 +43,24 @@ ScreenNotice::ScreenNotice(engine::World& world, const char* name, Edge edge) : 
 
 void ScreenNotice::show(const std::string& text) {
     if (!root_ || !strip_ || !label_object_) return;
+    text_ = text;
     if (engine::Label* label = label_object_->get<engine::Label>()) label->set_text(text);
-    if (engine::UiRect* rect = strip_->get<engine::UiRect>()) {
-        const size_t lines = 1 + text.size() / kCharactersPerLine;
-        const float height = static_cast<float>(lines) * kFontSize * 1.3f + 2 * kPadding;
-        const float side = (1080 - kWidth) / 2;
-        if (edge_ == Edge::Bottom)
-            rect->set_layout(engine::UiRect::anchored({0.5f, 1.0f}, {0.5f, 1.0f}, {kWidth, height}, {0, -side}));
-        else
-            rect->set_layout(engine::UiRect::anchored({0.5f, 0.0f}, {0.5f, 0.0f}, {kWidth, height}, {0, kBelowCounters}));
-    }
     root_->set_active(!text.empty());
+    lay_out();
+}
+
+float ScreenNotice::height() const {
+    if (text_.empty()) return 0;
+    const size_t lines = 1 + text_.size() / kCharactersPerLine;
+    return static_cast<float>(lines) * kFontSize * 1.3f + 2 * kPadding;
+}
+
+void ScreenNotice::lay_out() {
+    if (engine::UiRect* rect = strip_ ? strip_->get<engine::UiRect>() : nullptr) {
+        const float under = below_ ? below_->height() : 0;
+        rect->set_layout(engine::UiRect::anchored({0.5f, 1.0f}, {0.5f, 1.0f}, {1080, height()}, {0, -under}));
+    }
+    if (above_) above_->lay_out();
 }
 
 }  // namespace app

@@ -21,18 +21,24 @@ inline constexpr const char* kCatalogueNoticeName = "catalogueNotice";
 
 class ScreenNotice {
 public:
-    // Along the bottom edge, below the game's buttons and panels; or along the top, just under
-    // the level and coin counters.
-    enum class Edge { Bottom, Top };
-
-    // Builds the notice, hidden, in `world`, as a root object named `name`.
-    ScreenNotice(engine::World& world, const char* name, Edge edge);
+    // Builds the notice, hidden, in `world`, as a root object named `name`. Notices sit in a
+    // thin band along the bottom edge, where no phase of the game puts text; one made with
+    // `below` sits just above that notice while it shows, and on the edge while it does not.
+    // `below` must outlive this notice.
+    ScreenNotice(engine::World& world, const char* name, ScreenNotice* below = nullptr);
+    ScreenNotice(const ScreenNotice&) = delete;
+    ScreenNotice& operator=(const ScreenNotice&) = delete;
 
     // Shows `text`; an empty text hides it.
     void show(const std::string& text);
 
 private:
-    Edge edge_;
+    void lay_out();
+    float height() const;  // 0 while hidden
+
+    ScreenNotice* below_;
+    ScreenNotice* above_ = nullptr;
+    std::string text_;
     engine::Ref<engine::GameObject> root_;
     engine::Ref<engine::GameObject> strip_;
     engine::Ref<engine::GameObject> label_object_;

@@ -142,8 +142,8 @@ public:
         content::register_game_scene(
             *world_, {.stored_catalogue_checked = [this](const std::string& why) { stored_catalogue_checked(why); }});
         world_->load_scene_now(content::kGameSceneName);
-        save_notice_.emplace(*world_, app::kSaveNoticeName, app::ScreenNotice::Edge::Bottom);
-        catalogue_notice_.emplace(*world_, app::kCatalogueNoticeName, app::ScreenNotice::Edge::Top);
+        save_notice_.emplace(*world_, app::kSaveNoticeName);
+        catalogue_notice_.emplace(*world_, app::kCatalogueNoticeName, &*save_notice_);
         show_save_problem();
         stored_catalogue_checked(catalogue_problem_);  // the first level start may come before the notice
 
