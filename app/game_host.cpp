@@ -36,7 +36,8 @@ GameHost::GameHost(const Options& options, const HostSettings& settings, const p
       // Nothing goes into a folder that is not ours to write; the player has been told once.
       analytics_(
           folder.writable() ? data_dir_ / "analytics.jsonl" : std::filesystem::path(),
-          [this] { return world_ ? world_->time() : 0.0; }, [this](const std::string& line) { notice(line); }) {
+          [this] { return world_ ? world_->time() : 0.0; },
+          [this](const std::string& line) { notice(line); }) {
     log_.set_file_failure_handler([](const std::string& line) { say(line); });
     if (folder.writable() && !log_.open_file(data_dir_ / "alibi.log")) say(log_.file_error());
     for (const std::string& line : prefs_.notices) notice(line);
@@ -60,13 +61,13 @@ GameHost::GameHost(const Options& options, const HostSettings& settings, const p
     services.analytics = &analytics_;
     services.haptics = settings.haptics;
     world_ = std::make_unique<engine::World>(services, settings.clock, options.seed);
-    content::register_game_scene(
-        *world_, {.stored_catalogue_checked = [this](const std::string& why) { stored_catalogue_checked(why); }});
+    content::register_game_scene(*world_, {.stored_catalogue_checked = [this](const std::string& why) {
+        player_notices_.stored_catalogue_checked(why);
+    }});
     world_->load_scene_now(content::kGameSceneName);
-    save_notice_.emplace(*world_, kSaveNoticeName);
-    catalogue_notice_.emplace(*world_, kCatalogueNoticeName, &*save_notice_);
     show_save_problem();
-    stored_catalogue_checked(catalogue_problem_);  // in case the first level start came before the notice
+    // After the load: the first level start may already have checked the catalogue.
+    player_notices_.show_in(*world_);
 }
 
 GameHost::~GameHost() {
@@ -80,18 +81,7 @@ void GameHost::notice(const std::string& line) {
 }
 
 void GameHost::show_save_problem() {
-    const std::string reason = prefs_.store->unsaved_reason();
-    if (save_notice_) save_notice_->show(reason.empty() ? std::string() : "Progress can't be saved: " + reason + ".");
-}
-
-void GameHost::stored_catalogue_checked(const std::string& why) {
-    if (why != catalogue_problem_ && !why.empty())
-        notice("The saved levels can't be played (" + why +
-               "); playing the game's own levels. The saved copy is kept as it is.");
-    catalogue_problem_ = why;
-    if (catalogue_notice_)
-        catalogue_notice_->show(why.empty() ? std::string()
-                                            : "Saved levels can't be played (" + why + "). Playing the game's own levels.");
+    player_notices_.save_problem(prefs_.store->unsaved_reason());
 }
 
 }  // namespace app

@@ -53,9 +53,6 @@ public:
 private:
     // Shows, or hides, the on-screen notice for what the store says it could not save.
     void show_save_problem();
-    // Hears at each level start why the stored catalogue is not played ("" when it is): says it
-    // once, and keeps the on-screen notice up while it lasts.
-    void stored_catalogue_checked(const std::string& why);
 
     std::vector<std::string> notices_;
     std::filesystem::path data_dir_;
@@ -66,9 +63,7 @@ private:
     std::unique_ptr<engine::SpeechService> speech_;
     platform::FileAnalytics analytics_;
     std::unique_ptr<engine::World> world_;
-    std::optional<ScreenNotice> save_notice_;
-    std::optional<ScreenNotice> catalogue_notice_;
-    std::string catalogue_problem_;  // why the stored catalogue is not played; "" while it is
+    PlayerNotices player_notices_{[this](const std::string& line) { notice(line); }};
 };
 
 }  // namespace app

@@ -63,4 +63,27 @@ void ScreenNotice::lay_out() {
     if (above_) above_->lay_out();
 }
 
+void PlayerNotices::show_in(engine::World& world) {
+    save_.emplace(world, kSaveNoticeName);
+    catalogue_.emplace(world, kCatalogueNoticeName, &*save_);
+    save_problem(save_problem_);
+    stored_catalogue_checked(catalogue_problem_);
+}
+
+void PlayerNotices::save_problem(const std::string& reason) {
+    save_problem_ = reason;
+    if (save_) save_->show(reason.empty() ? std::string() : "Progress can't be saved: " + reason + ".");
+}
+
+void PlayerNotices::stored_catalogue_checked(const std::string& why) {
+    if (why != catalogue_problem_ && !why.empty())
+        tell_("The saved levels can't be played (" + why +
+              "); playing the game's own levels. The saved copy is kept as it is.");
+    catalogue_problem_ = why;
+    if (catalogue_)
+        catalogue_->show(why.empty()
+                             ? std::string()
+                             : "Saved levels can't be played (" + why + "). Playing the game's own levels.");
+}
+
 }  // namespace app

@@ -5,6 +5,8 @@
 // under it; being an object of the world, the window draws it and automation
 // sees it (`get saveNotice`, `get catalogueNotice`).
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/ref.hpp"
@@ -42,6 +44,29 @@ private:
     engine::Ref<engine::GameObject> root_;
     engine::Ref<engine::GameObject> strip_;
     engine::Ref<engine::GameObject> label_object_;
+};
+
+// What a host tells the player about their saves: progress that cannot be
+// saved, and saved levels that cannot be played. Each new reason is told once
+// through `tell` (the catalogue's; the store tells its own) and shown on screen
+// while it lasts. The wording lives here so that every host says the same.
+class PlayerNotices {
+public:
+    explicit PlayerNotices(std::function<void(const std::string&)> tell) : tell_(std::move(tell)) {}
+
+    // Builds the two strips in `world` and shows what is known so far.
+    void show_in(engine::World& world);
+    // Why the store could not save, or "" once it saves again.
+    void save_problem(const std::string& reason);
+    // Why the stored catalogue is not played, or "" while it is.
+    void stored_catalogue_checked(const std::string& why);
+
+private:
+    std::function<void(const std::string&)> tell_;
+    std::string save_problem_;
+    std::string catalogue_problem_;
+    std::optional<ScreenNotice> save_;
+    std::optional<ScreenNotice> catalogue_;
 };
 
 }  // namespace app

@@ -139,13 +139,13 @@ public:
         services.haptics = &haptics_;
         world_ = std::make_unique<engine::World>(
             services, options_.automation ? engine::ClockMode::Fixed : engine::ClockMode::Real, options_.seed);
-        content::register_game_scene(
-            *world_, {.stored_catalogue_checked = [this](const std::string& why) { stored_catalogue_checked(why); }});
+        content::register_game_scene(*world_, {.stored_catalogue_checked = [this](const std::string& why) {
+            player_notices_.stored_catalogue_checked(why);
+        }});
         world_->load_scene_now(content::kGameSceneName);
-        save_notice_.emplace(*world_, app::kSaveNoticeName);
-        catalogue_notice_.emplace(*world_, app::kCatalogueNoticeName, &*save_notice_);
         show_save_problem();
-        stored_catalogue_checked(catalogue_problem_);  // the first level start may come before the notice
+        // After the load: the first level start may already have checked the catalogue.
+        player_notices_.show_in(*world_);
 
         audio_ = std::make_unique<platform::WebAudio>(*world_);
         input_ = std::make_unique<platform::WebInput>(*canvas_, [this] { audio_->gesture(); });
@@ -228,20 +228,7 @@ private:
     }
 
     // On the game's canvas while progress cannot be saved, as on the desktop.
-    void show_save_problem() {
-        const std::string reason = prefs_.store->unsaved_reason();
-        if (save_notice_) save_notice_->show(reason.empty() ? std::string() : "Progress can't be saved: " + reason + ".");
-    }
-
-    void stored_catalogue_checked(const std::string& why) {
-        if (why != catalogue_problem_ && !why.empty())
-            tell("The saved levels can't be played (" + why +
-                 "); playing the game's own levels. The saved copy is kept as it is.");
-        catalogue_problem_ = why;
-        if (catalogue_notice_)
-            catalogue_notice_->show(why.empty() ? std::string()
-                                                : "Saved levels can't be played (" + why + "). Playing the game's own levels.");
-    }
+    void show_save_problem() { player_notices_.save_problem(prefs_.store->unsaved_reason()); }
 
     bool fail(const std::string& why) {
         js_page_fatal(why.c_str());
@@ -266,9 +253,7 @@ private:
     std::unique_ptr<platform::WebCanvas> canvas_;
     std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<engine::World> world_;
-    std::optional<app::ScreenNotice> save_notice_;
-    std::optional<app::ScreenNotice> catalogue_notice_;
-    std::string catalogue_problem_;
+    app::PlayerNotices player_notices_{[this](const std::string& line) { tell(line); }};
     std::unique_ptr<platform::WebAudio> audio_;
     std::unique_ptr<platform::WebInput> input_;
     std::unique_ptr<app::AutomationSession> session_;
