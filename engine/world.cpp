@@ -178,6 +178,7 @@ void World::register_component(Component* c) {
     c->order_ = c->execution_order();
     // Joins the event-order list at the next update step, never in the middle of one.
     added_.push_back(c);
+    if (typeid(*c) == typeid(Canvas)) canvas_order_->canvases.push_back(static_cast<const Canvas*>(c));
     if (c->wants_animate()) {
         c->animating_ = c->in_animated_list_ = true;
         animated_.push_back(c);  // the newest: its place by creation is the last
@@ -468,6 +469,7 @@ void World::flush_destroys() {
     std::erase_if(late_updating_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(animated_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(canvas_order_->canvases, [](const Component* c) { return c->destroyed_; });
     graveyard.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/camera/camera.hpp"
 #include "engine/camera/world_registry.hpp"
@@ -23,6 +24,31 @@ std::atomic<uint64_t> next_spot_stamp{1};
 // that a 2 s blend ends on the frame at 2 s, not one later.
 constexpr double kBlendEndTolerance = 1e-6;
 
+// Bit for bit, so that a pose counts as unchanged only when placing it again
+// would write exactly what is there.
+bool same(const Transform& a, const Transform& b) {
+    static_assert(sizeof(Transform) == 9 * sizeof(float), "a transform is nine floats, no padding");
+    return std::memcmp(&a, &b, sizeof(Transform)) == 0;
+}
+bool same(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+template <class Link>
+void record_chain(const GameObject* o, std::vector<Link>& chain) {
+    chain.clear();
+    for (; o; o = o->parent()) chain.push_back({o->id(), o->transform()});
+}
+
+template <class Link>
+bool chain_unchanged(const GameObject* o, const std::vector<Link>& chain) {
+    for (const Link& link : chain) {
+        if (!o || o->id() != link.object_id || !same(o->transform(), link.transform)) return false;
+        o = o->parent();
+    }
+    return o == nullptr;
+}
+
 // Smooth ease in-out: starts and ends at rest.
 float ease_in_out(float t) {
     return t * t * (3.0f - 2.0f * t);
@@ -41,8 +67,9 @@ void CameraSpot::on_disable() {
 
 CameraSpot* CameraRig::winning_spot(const World& world) {
     CameraSpot* best = nullptr;
-    for (CameraSpot* s : live_spots().list(&world))
+    live_spots().for_each(&world, [&](CameraSpot* s) {
         if (s->active_and_enabled() && (!best || s->enabled_stamp() > best->enabled_stamp())) best = s;
+    });
     return best;
 }
 
@@ -53,6 +80,7 @@ float CameraRig::blend_progress() const {
 
 void CameraRig::start_blend(CameraSpot* spot) {
     spot_ = spot;
+    held_.valid = false;
     duration_ = std::max(default_blend, 0.0f);
     blending_ = duration_ > 0;
     elapsed_ = 0;
@@ -77,7 +105,29 @@ void CameraRig::late_update() {
     }
     if (!spot_) return;
     if (blending_ && elapsed_ >= static_cast<double>(duration_) - kBlendEndTolerance) blending_ = false;
+    if (!blending_ && placement_unchanged()) return;
     place(blending_ ? ease_in_out(blend_progress()) : 1.0f);
+}
+
+bool CameraRig::placement_unchanged() const {
+    if (!held_.valid || held_.spot_fov != spot_->field_of_view) return false;
+    const GameObject& self = object();
+    if (!same(self.transform().position, held_.position) || !same(self.transform().euler, held_.euler)) return false;
+    if (held_.spot_fov > 0) {
+        const Camera* camera = held_.camera.get();
+        if (!camera || camera->field_of_view != held_.spot_fov) return false;
+    }
+    return chain_unchanged(&spot_->object(), held_.spot_chain) && chain_unchanged(self.parent(), held_.camera_chain);
+}
+
+void CameraRig::remember_placement(Camera* camera) {
+    held_.valid = true;
+    record_chain(&spot_->object(), held_.spot_chain);
+    record_chain(object().parent(), held_.camera_chain);
+    held_.position = object().transform().position;
+    held_.euler = object().transform().euler;
+    held_.spot_fov = spot_->field_of_view;
+    held_.camera = camera;
 }
 
 void CameraRig::place(float eased) {
@@ -91,8 +141,10 @@ void CameraRig::place(float eased) {
         object().set_world_position(to_position);
         object().set_world_rotation(to_rotation);
         if (camera) camera->field_of_view = to_fov;
+        remember_placement(camera);
         return;
     }
+    held_.valid = false;
     object().set_world_position(lerp(from_position_, to_position, eased));
     object().set_world_rotation(slerp(from_rotation_, to_rotation, eased));
     if (camera) camera->field_of_view = from_fov_ + (to_fov - from_fov_) * eased;

@@ -10,8 +10,10 @@
 // live spot the camera stays where it is.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/component.hpp"
+#include "engine/game_object.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 
@@ -69,6 +71,25 @@ private:
     void start_blend(CameraSpot* spot);
     void place(float eased);
 
+    // While the rig holds the camera on its spot, what the last placement was
+    // worked out from: when none of it changed, placing again would write the
+    // pose the camera already has, so the frame skips it.
+    struct Link {
+        uint64_t object_id;
+        Transform transform;
+    };
+    struct Held {
+        bool valid = false;
+        std::vector<Link> spot_chain;    // the spot's object, then its ancestors
+        std::vector<Link> camera_chain;  // the camera's ancestors
+        Vec3 position{};                 // the camera's local pose as placed
+        Vec3 euler{};
+        float spot_fov = 0;
+        Ref<Camera> camera;  // whose field of view was set, if the spot sets one
+    };
+    bool placement_unchanged() const;
+    void remember_placement(Camera* camera);
+
     Ref<CameraSpot> spot_;
     bool blending_ = false;
     double elapsed_ = 0;
@@ -76,6 +97,7 @@ private:
     Vec3 from_position_{};
     Quat from_rotation_{};
     float from_fov_ = 0;
+    Held held_;
 };
 
 }  // namespace engine

@@ -27,6 +27,15 @@ public:
         std::erase(it->second, item);
         if (it->second.empty()) lists_.erase(it);  // a later world at the same address starts clean
     }
+    // Calls fn(item) for each live item in the order they were enabled, under the
+    // lock: fn must not add or remove items.
+    template <class Fn>
+    void for_each(const World* world, Fn&& fn) const {
+        std::lock_guard lock(mutex_);
+        auto it = lists_.find(world);
+        if (it == lists_.end()) return;
+        for (T* item : it->second) fn(item);
+    }
     // The live items in the order they were enabled.
     std::vector<T*> list(const World* world) const {
         std::lock_guard lock(mutex_);

@@ -27,12 +27,41 @@ void collect(GameObject& o, const Canvas* canvas, std::vector<CanvasNode>& out) 
     for (size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), canvas, out);
 }
 
+// Where an object stands in a depth-first walk of the hierarchy: its sibling
+// indices from the root down.
+std::vector<size_t> hierarchy_position(const GameObject& o) {
+    std::vector<size_t> at;
+    for (const GameObject* p = &o; p; p = p->parent()) at.push_back(p->sibling_index());
+    std::reverse(at.begin(), at.end());
+    return at;
+}
+
+// The objects of canvases that no other canvas encloses and that a walk from
+// the roots reaches (every ancestor active), in walk order. Everything the draw
+// order holds is under one of them.
+std::vector<GameObject*> outer_canvases(const std::vector<const Canvas*>& canvases) {
+    std::vector<std::pair<std::vector<size_t>, GameObject*>> found;
+    for (const Canvas* canvas : canvases) {
+        GameObject& o = canvas->object();
+        bool outer = true;
+        for (const GameObject* p = o.parent(); p && outer; p = p->parent())
+            outer = p->active_self() && !p->get<Canvas>();
+        if (outer) found.emplace_back(hierarchy_position(o), &o);
+    }
+    std::sort(found.begin(), found.end());
+    // An object with two canvases is walked once.
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<GameObject*> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 const CanvasOrderCache& settled_order(const World& world) {
     CanvasOrderCache& cache = world.canvas_order_cache();
     if (cache.revision == world.hierarchy_revision()) return cache;
     cache.nodes.clear();
     cache.candidates.clear();
-    for (const auto& root : world.roots()) collect(*root, nullptr, cache.nodes);
+    for (GameObject* outer : outer_canvases(cache.canvases)) collect(*outer, nullptr, cache.nodes);
     std::stable_sort(cache.nodes.begin(), cache.nodes.end(), [](const CanvasNode& a, const CanvasNode& b) {
         return a.canvas->sort_order() < b.canvas->sort_order();
     });

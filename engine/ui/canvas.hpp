@@ -50,6 +50,10 @@ struct CanvasOrderCache {
         std::vector<const Selectable*> selectables;
     };
     uint64_t revision = ~uint64_t{0};
+    // Every canvas of the world not yet destroyed, kept by the world as they are
+    // made, so that the order is worked out under them alone, not by a walk of
+    // every object.
+    std::vector<const Canvas*> canvases;
     std::vector<CanvasNode> nodes;
     std::vector<Candidate> candidates;  // in draw order
 };

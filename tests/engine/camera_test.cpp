@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/camera/camera.hpp"
@@ -305,5 +306,76 @@ TEST(CameraRig, ChangingTheBlendTimeLeavesTheRunningBlendAlone) {
         EXPECT_EQ(scene.rig->is_blending(), frames > 0);
         if (frames > 0) scene.world.step();
         EXPECT_TRUE(scene.at(scene.spots[1]));
+    }
+}
+
+// A rig holding its spot skips the placement while nothing it depends on
+// changed. After every kind of change the camera must sit exactly where a
+// fresh placement puts it: an object under the camera's parent given the
+// spot's world pose.
+TEST(CameraRig, AHeldCameraIsWhereAFreshPlacementPutsItAfterEveryKindOfChange) {
+    World world;
+    GameObject* room = world.create("room");
+    GameObject* stand = world.create("stand", room);
+    GameObject* spot = world.create("spot", stand);
+    GameObject* other_stand = world.create("other stand", room);
+    GameObject* crane = world.create("crane");
+    GameObject* other_crane = world.create("other crane");
+    room->transform().position = {1, 2, 3};
+    stand->transform().euler = {0, 30, 0};
+    spot->transform().position = {4, 1, -2};
+    spot->transform().euler = {10, 20, 0};
+    other_stand->transform().position = {-5, 0, 2};
+    crane->transform().position = {0, 7, 0};
+    other_crane->transform().euler = {0, -45, 5};
+    GameObject* cam = world.create("camera", crane);
+    Camera* camera = cam->add<Camera>();
+    CameraSpot* spot_of = spot->add<CameraSpot>();
+    cam->add<CameraRig>(0.0f);
+    world.step();
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"spot moved", [&] { spot->transform().position.x += 0.5f; }},
+        {"spot turned", [&] { spot->transform().euler.y += 15; }},
+        {"spot's parent turned", [&] { stand->transform().euler.y -= 40; }},
+        {"spot's grandparent moved", [&] { room->transform().position.z += 2; }},
+        {"spot's grandparent scaled", [&] { room->transform().scale = {2, 2, 2}; }},
+        {"spot under another parent", [&] { spot->set_parent(other_stand, KeepWorld::No); }},
+        {"spot to the root", [&] { spot->set_parent(nullptr, KeepWorld::No); }},
+        {"camera moved by someone else", [&] { cam->transform().position = {9, 9, 9}; }},
+        {"camera turned by someone else", [&] { cam->transform().euler = {0, 0, 30}; }},
+        {"camera's parent moved", [&] { crane->transform().position.y += 1; }},
+        {"camera's parent turned", [&] { crane->transform().euler.x += 12; }},
+        {"camera under another parent", [&] { cam->set_parent(other_crane, KeepWorld::Yes); }},
+        {"camera to the root", [&] { cam->set_parent(nullptr, KeepWorld::No); }},
+        {"spot sets a field of view", [&] { spot_of->field_of_view = 35; }},
+        {"camera's field of view changed by someone else", [&] { camera->field_of_view = 80; }},
+        {"spot's field of view changed", [&] { spot_of->field_of_view = 50; }},
+        {"spot leaves the field of view alone", [&] {
+             spot_of->field_of_view = 0;
+             camera->field_of_view = 70;
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        const float fov_before = camera->field_of_view;
+        for (int frame = 0; frame < 2; ++frame) {  // the placement, then a held frame
+            world.step();
+            GameObject* fresh = world.create("fresh", cam->parent());
+            fresh->set_world_position(spot->world_position());
+            fresh->set_world_rotation(spot->world_rotation());
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(cam->transform().position[axis], fresh->transform().position[axis]) << "frame " << frame;
+                EXPECT_EQ(cam->transform().euler[axis], fresh->transform().euler[axis]) << "frame " << frame;
+            }
+            EXPECT_EQ(camera->field_of_view, spot_of->field_of_view > 0 ? spot_of->field_of_view : fov_before);
+            world.destroy(fresh);
+        }
     }
 }

@@ -54,7 +54,16 @@ std::vector<GameObject*> kept_order(const World& world) {
 
 class RandomInterface {
 public:
-    explicit RandomInterface(unsigned seed) : random_(seed) {}
+    explicit RandomInterface(unsigned seed) : random_(seed) {
+        // Everything not kept across loads goes; the scene's own canvas comes.
+        world.register_scene("menu", [this](World& w) {
+            GameObject* menu = w.create("menu canvas" + std::to_string(made_++));
+            menu->add<Canvas>()->set_sort_order(pick(3) - 1);
+            GameObject* button = w.create("menu button" + std::to_string(made_++), menu);
+            button->add<UiRect>(UiRect::at(100, 100, 600, 400));
+            button->add<Button>();
+        });
+    }
 
     World world;
 
@@ -68,7 +77,7 @@ public:
             return "new canvas";
         }
         GameObject* o = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
-        switch (pick(11)) {
+        switch (pick(14)) {
             case 0:
             case 1: {
                 GameObject* child = world.create("panel" + std::to_string(made_++), o);
@@ -118,6 +127,23 @@ public:
             case 9:
                 if (!o->get<Canvas>()) o->add<Canvas>()->set_sort_order(pick(3));
                 return "nested canvas on " + o->name();
+            case 10: {
+                GameObject* to = pick(3) == 0 ? nullptr : all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+                if (to && (to == o || to->is_descendant_of(o))) to = nullptr;  // a copy into itself never ends
+                world.instantiate(*o, to);
+                return "copied " + o->name() + " under " + (to ? to->name() : "the root");
+            }
+            case 11:
+                // A second canvas on one object: the first is the one its elements follow.
+                o->add<Canvas>()->set_sort_order(pick(3));
+                return "another canvas on " + o->name();
+            case 12:
+                if (pick(4) == 0) {
+                    world.load_scene("menu");  // at the end of the next frame
+                    world.step();
+                    return "menu scene loaded";
+                }
+                return "nothing";
             default:
                 world.step();  // destroys happen at the end of the frame
                 return "a frame";
