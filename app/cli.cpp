@@ -25,6 +25,7 @@
 #include "engine/json.hpp"
 #include "engine/world.hpp"
 #include "platform/data_dir.hpp"
+#include "platform/desktop/sdl_library.hpp"
 
 namespace app {
 
@@ -157,6 +158,14 @@ int run_cli(int argc, char** argv) {
         if (o.mode == Mode::Window)
             show_in_a_box("Alibi cannot start", "Alibi cannot start: " + folder.reason() + ". Close that copy first.");
         return 1;
+    }
+    // The window's library is loaded only now, so a missing one is told here, before any back end
+    // calls it (and without a message box, which needs it too).
+    if (o.mode == Mode::Window || (o.mode == Mode::Automation && !o.headless)) {
+        if (const std::string& missing = platform::sdl_library().open_error(); !missing.empty()) {
+            say("cannot open the window: " + missing);
+            return 1;
+        }
     }
     switch (o.mode) {
         case Mode::Automation:

@@ -75,9 +75,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ALIBI_HOMEPAGE}")
 # The libraries it links come from dpkg-shlibdeps; these are read or loaded at run time:
-# the speech data, the font, and OpenGL (through libepoxy).
+# SDL2 and espeak-ng (opened when first needed), the speech data, the font, and OpenGL
+# (through libepoxy).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data, fonts-dejavu-core, libgl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "${ALIBI_SDL2_PACKAGE}, ${ALIBI_ESPEAK_NG_PACKAGE}, espeak-ng-data, fonts-dejavu-core, libgl1")
 # SDL's message boxes (what the game says when it cannot start or save) need the X server's
 # core fonts, or zenity under Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base | zenity")

@@ -1,5 +1,7 @@
 #include "platform/speech/espeak_speech.hpp"
 
+#include "platform/speech/espeak_library.hpp"
+
 #include <espeak-ng/espeak_ng.h>
 
 #include <algorithm>
@@ -61,6 +63,10 @@ std::string load_espeak(EspeakEngine& engine, const std::filesystem::path& data_
         if (engine.data_dir == data_dir) return {};
         return "espeak-ng already runs on " + describe_dir(engine.data_dir) +
                " in this program and cannot also use " + describe_dir(data_dir);
+    }
+    if (const std::string& missing = espeak_library().open_error(); !missing.empty()) {
+        engine.state = EspeakEngine::State::Failed;
+        return "espeak-ng is not installed: " + missing;
     }
     std::error_code ec;
     if (!data_dir.empty() && !std::filesystem::is_directory(data_dir, ec)) {

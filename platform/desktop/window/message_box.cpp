@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "platform/desktop/sdl_library.hpp"
+
 namespace platform {
 
 std::string show_message_box(const std::string& title, const std::string& text) {
+    if (const std::string& missing = sdl_library().open_error(); !missing.empty()) return missing;
     // SDL's X11 box now and then fails at once (about 1 in 10 under Xvfb, right after an
     // OpenGL context was refused); a second try has shown it every time.
     for (int attempt = 0; attempt < 2; ++attempt)
