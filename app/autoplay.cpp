@@ -351,7 +351,7 @@ bool play_interrogation(Bot& bot, std::vector<Reading>& readings) {
 // nobody it says so and guesses among those no fact rules out.
 size_t choose_accused(Bot& bot, const std::vector<Reading>& readings) {
     namespace mystery = content::mystery;
-    static const LevelData catalogue = content::shipped_catalogue();
+    const LevelData& catalogue = content::shipped_catalogue();
     const mystery::Solution& solution = mystery::shipped_solution();
     const int env = bot.world().prefs().get_int("EnvironmentObject");
     const size_t level = env >= 0 ? static_cast<size_t>(env) : solution.levels.size();

@@ -57,6 +57,7 @@ void build_game_scene(engine::World& w, const GameSceneHooks& hooks) {
     auto* data = add_manager<DataManager>(w, "DataManager");
     // A stored catalogue is played only when the game could finish it; the check is the content check's.
     data->whyStoredCatalogueUnplayable = [](std::string_view text) { return why_not_playable(text); };
+    data->isStoredPlayableCopy = is_stored_shipped_catalogue;
     data->onStoredCatalogueChecked = hooks.stored_catalogue_checked;
     add_manager<Analytics_LVL_Data_sent_Manager>(w, "Analytics_LVL_Data_sent_Manager");
     build_sound_manager(w);

@@ -20,6 +20,10 @@ void DataManager::LoadData() {
         return;
     }
     const std::string text = prefs().get_string(LEVEL_PREFS_DATA);
+    if (isStoredPlayableCopy && isStoredPlayableCopy(text, game->levelDataRef)) {
+        if (onStoredCatalogueChecked) onStoredCatalogueChecked("");
+        return;
+    }
     LevelDataParse stored = level_data_from_json_text(text);
     std::string why;
     if (!stored.ok())

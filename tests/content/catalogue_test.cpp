@@ -40,6 +40,42 @@ TEST(ShippedCatalogue, IsTheTextOfTheFileReadAsRecords) {
     EXPECT_EQ(level_data_from_json_text(to_json_text(parsed.data)).data, parsed.data);
 }
 
+// Every start after the first finds the shipped catalogue's stored copy and plays it without
+// reading or checking it: that is exact only if reading and checking it give what the game holds.
+TEST(ShippedCatalogue, ItsStoredCopyReadsAsItAndPassesTheCheck) {
+    const std::string& stored = content::shipped_catalogue_stored_text();
+    EXPECT_EQ(stored, to_json_text(content::shipped_catalogue()));
+    LevelDataParse parsed = level_data_from_json_text(stored);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.data, content::shipped_catalogue());
+    EXPECT_EQ(content::why_not_playable(stored), "");
+}
+
+TEST(ShippedCatalogue, OnlyItsOwnStoredCopyIsKnownWithoutReading) {
+    const std::string& stored = content::shipped_catalogue_stored_text();
+    const LevelData& shipped = content::shipped_catalogue();
+    LevelData reworded = shipped;
+    reworded.levelInfos[2].peoplesQuestion[1].questions[0].mainQuestion += "?";
+    std::string edited = stored;
+    edited[edited.find("Where")] = 'w';
+    struct Case {
+        const char* what;
+        std::string text;
+        const LevelData& held;
+        bool known;
+    };
+    const Case cases[] = {
+        {"the shipped catalogue's own copy", stored, shipped, true},
+        {"a copy edited by hand", edited, shipped, false},
+        {"a copy with a level less", to_json_text(LevelData{{shipped.levelInfos.begin(), shipped.levelInfos.end() - 1}}),
+         shipped, false},
+        {"the shipped copy while the game holds another catalogue", stored, reworded, false},
+        {"that other catalogue's own copy", to_json_text(reworded), reworded, false},
+        {"nothing", "", shipped, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(content::is_stored_shipped_catalogue(c.text, c.held), c.known) << c.what;
+}
+
 // The shape the shipped levels are written to, beyond what the game needs.
 TEST(ShippedCatalogue, OneLevelPerCrimeSceneWithThreePersonsAndOneGuilty) {
     const LevelData d = content::shipped_catalogue();
