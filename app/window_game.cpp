@@ -1,5 +1,6 @@
 #include "app/window_game.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/automation.hpp"
@@ -89,8 +91,6 @@ public:
         : thread_([this, &options, settings, &folder] {
               try {
                   host_ = std::make_unique<GameHost>(options, settings, folder);
-                  // A window plays them aloud: made now, while the window opens.
-                  content::synthesise_sound_clips(host_->world().assets());
               } catch (...) {
                   error_ = std::current_exception();
               }
@@ -116,6 +116,25 @@ private:
     std::unique_ptr<GameHost> host_;
     std::exception_ptr error_;
     std::thread thread_;  // last: starts once the rest is in place
+};
+
+// Synthesises the sound clips on low-priority threads once the first frame is up: the sound
+// device pulls samples on its own thread, where making a clip would stall the sound, and the
+// first frame does not need them. A clip played before its turn is made when first read.
+class ClipSynthesis {
+public:
+    explicit ClipSynthesis(const engine::Assets& assets)
+        : thread_([&assets] {
+              // Linux sets the niceness of this thread alone; the workers it starts inherit it.
+              setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+              content::synthesise_sound_clips(assets);
+          }) {}
+    ~ClipSynthesis() { thread_.join(); }
+    ClipSynthesis(const ClipSynthesis&) = delete;
+    ClipSynthesis& operator=(const ClipSynthesis&) = delete;
+
+private:
+    std::thread thread_;
 };
 
 // The window and its renderer, or a sentence saying why there are none.
@@ -231,10 +250,13 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
         show_in_a_box("Alibi: your data folder", text);
     }
     engine::World& world = host->world();
-    platform::DesktopAudio audio(world);
-    timeline.mark("sound device open");
     DeviceWishes wishes;
     FirstFrame first_frame;
+    // The sound comes up once the first frame is shown: opening the device (a tenth of a second
+    // where there is no sound card) and making the clips take CPU time that the first frame
+    // needs on a small machine. Until the device opens the mixer waits, as for a slow device.
+    std::optional<platform::DesktopAudio> audio;
+    std::optional<ClipSynthesis> clips;  // done before the sound and the game go
 
     Clock::time_point last = Clock::now();
     for (;;) {
@@ -248,7 +270,7 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         world.step(dt);
-        audio.update();
+        if (audio) audio->update();
         haptics.update(dt);
         wishes.apply(world.device(), *screen.window);
         if (!screen.window->minimised()) {
@@ -257,6 +279,11 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
             screen.window->present();
             if (!first_frame.done()) timeline.mark("first frame presented");
             first_frame.presented();
+        }
+        if (!audio && (first_frame.done() || screen.window->minimised())) {
+            audio.emplace(world);
+            clips.emplace(world.assets());
+            timeline.mark("sound device opening, clips being made");
         }
         std::this_thread::sleep_until(frame_start + wishes.min_frame());
     }

@@ -435,6 +435,18 @@ TEST_F(WindowGame, PlaysToTheRoomAndItsScreenshotsShowTheGame) {
     EXPECT_EQ(game->exit_status(), 0);
 }
 
+// The renderer sets up its programs and light when first drawing with them: the very first
+// frame must already look like every later frame of the same moment.
+TEST_F(WindowGame, TheFirstFrameDrawnLooksLikeTheNext) {
+    const Picture first = shot("first");
+    const Picture again = shot("again");
+    ASSERT_EQ(first.rgba.size(), again.rgba.size());
+    EXPECT_GT(distinct_colours(first), 200u);
+    EXPECT_EQ(changed_share(first, again), 0.0);
+    ok({{"cmd", "quit"}});
+    EXPECT_TRUE(game->wait_exit(30.0));
+}
+
 // SDL turns a termination request into the same quit event as the window's close button.
 TEST_F(WindowGame, QuittingLikeTheCloseButtonEndsCleanlyAndKeepsTheStore) {
     ok({{"cmd", "set_pref"}, {"key", "window_test"}, {"type", "int"}, {"value", 7}});

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <unordered_map>
 
 #include "engine/assets/assets.hpp"
@@ -305,6 +306,7 @@ private:
         GLuint id = 0;
         GLint transform, texture, edge;
     };
+    static constexpr int kSpriteVariants = 8;  // QuadKind * 2 + opaque; Plain and Image only are opaque
     struct Batch {
         GLuint texture;
         QuadKind kind;
@@ -313,6 +315,15 @@ private:
         bool opaque = false;  // drawn without blending
         GLuint sampler = 0;   // 0: the texture's own settings
     };
+
+    // Each program is linked when first drawn with: a frame uses a few of them and every
+    // linked program holds the driver's memory. Null when it does not link (the reason goes
+    // to standard error, once).
+    const MeshProgram* mesh_program(int variant);
+    const SpriteProgram* sprite_program(int variant);
+    bool link_mesh_program(int variant, std::string& error);
+    bool link_sprite_program(int variant, std::string& error);
+    void note_link_failure(int slot, const std::string& error);
 
     GpuMesh* mesh_for(const std::shared_ptr<engine::Mesh>& mesh);
     // Null when there is no texture or it has no pixels.
@@ -333,7 +344,8 @@ private:
     std::unique_ptr<Font> font_;
     std::unique_ptr<TextPainter> text_;
     MeshProgram mesh_programs_[kMeshVariants];
-    SpriteProgram sprite_programs_[8];  // by QuadKind * 2 + opaque; Plain and Image only are opaque
+    SpriteProgram sprite_programs_[kSpriteVariants];
+    bool link_failed_[kMeshVariants + kSpriteVariants] = {};  // mesh variants, then sprite ones
     GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
     GLuint atlas_ = 0;
     uint64_t atlas_revision_ = 0;
@@ -351,7 +363,7 @@ private:
     std::vector<Batch> styles_;  // by canvas quad: how it draws
     std::vector<Vertex2D> sprites_;
     std::vector<Batch> batches_;
-    uint64_t frames_ = 0;
+    uint64_t frames_ = 1;                     // counts the frame being drawn: 0 is no frame
     uint64_t lit_frame_[kMeshVariants] = {};  // the frame whose light each mesh program has
     Vec3 to_light_, eye_;
 };
@@ -368,43 +380,8 @@ bool GlRenderer::init(std::string& error) {
     if (!font_) return false;
     text_ = std::make_unique<TextPainter>(*font_);
 
-    for (int v = 0; v < kMeshVariants; ++v) {
-        std::string defines;
-        if (v & kTextured) defines += "#define TEXTURED\n";
-        const int light = v & kFlat;
-        if (light == kLit) defines += "#define LIT\n";
-        if (light == kVertexLit) defines += "#define VERTEX_LIT\n";
-        if (light == kFlat) defines += "#define FLAT\n";
-        MeshProgram& p = mesh_programs_[v];
-        p.id = link(defines, kMeshVertex, kMeshFragment, error);
-        if (!p.id) return false;
-        const auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-        p.mvp = at("u_mvp");
-        p.model = at("u_model");
-        p.normal_matrix = at("u_normal_matrix");
-        p.uv_transform = at("u_uv_transform");
-        p.color = at("u_color");
-        p.texture = at("u_texture");
-        p.to_light = at("u_to_light");
-        p.light = at("u_light");
-        p.ambient = at("u_ambient");
-        p.eye = at("u_eye");
-    }
-    const char* sprite_defines[4] = {"#define PLAIN\n", "#define IMAGE\n", "#define TEXT\n",
-                                     "#define DISC\n"};
-    for (int k = 0; k < 8; ++k) {
-        const int kind = k / 2;
-        const bool opaque = k % 2 == 1;
-        if (opaque && kind != static_cast<int>(QuadKind::Plain) && kind != static_cast<int>(QuadKind::Image))
-            continue;
-        SpriteProgram& p = sprite_programs_[k];
-        p.id = link(std::string(sprite_defines[kind]) + (opaque ? "#define OPAQUE\n" : ""), kSpriteVertex,
-                    kSpriteFragment, error);
-        if (!p.id) return false;
-        p.transform = glGetUniformLocation(p.id, "u_transform");
-        p.texture = glGetUniformLocation(p.id, "u_texture");
-        p.edge = glGetUniformLocation(p.id, "u_text_edge");
-    }
+    // Every frame draws text: that its program links shows that this context compiles ours.
+    if (!link_sprite_program(static_cast<int>(QuadKind::Text) * 2, error)) return false;
 
     glGenVertexArrays(1, &sprite_vao_);
     glGenBuffers(1, &sprite_vbo_);
@@ -461,6 +438,64 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
+bool GlRenderer::link_mesh_program(int variant, std::string& error) {
+    std::string defines;
+    if (variant & kTextured) defines += "#define TEXTURED\n";
+    const int light = variant & kFlat;
+    if (light == kLit) defines += "#define LIT\n";
+    if (light == kVertexLit) defines += "#define VERTEX_LIT\n";
+    if (light == kFlat) defines += "#define FLAT\n";
+    MeshProgram& p = mesh_programs_[variant];
+    p.id = link(defines, kMeshVertex, kMeshFragment, error);
+    if (!p.id) return false;
+    const auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.mvp = at("u_mvp");
+    p.model = at("u_model");
+    p.normal_matrix = at("u_normal_matrix");
+    p.uv_transform = at("u_uv_transform");
+    p.color = at("u_color");
+    p.texture = at("u_texture");
+    p.to_light = at("u_to_light");
+    p.light = at("u_light");
+    p.ambient = at("u_ambient");
+    p.eye = at("u_eye");
+    return true;
+}
+
+bool GlRenderer::link_sprite_program(int variant, std::string& error) {
+    const char* kind_defines[4] = {"#define PLAIN\n", "#define IMAGE\n", "#define TEXT\n", "#define DISC\n"};
+    SpriteProgram& p = sprite_programs_[variant];
+    p.id = link(std::string(kind_defines[variant / 2]) + (variant % 2 == 1 ? "#define OPAQUE\n" : ""),
+                kSpriteVertex, kSpriteFragment, error);
+    if (!p.id) return false;
+    p.transform = glGetUniformLocation(p.id, "u_transform");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
+    p.edge = glGetUniformLocation(p.id, "u_text_edge");
+    return true;
+}
+
+const GlRenderer::MeshProgram* GlRenderer::mesh_program(int variant) {
+    if (!mesh_programs_[variant].id && !link_failed_[variant]) {
+        std::string error;
+        if (!link_mesh_program(variant, error)) note_link_failure(variant, error);
+    }
+    return mesh_programs_[variant].id ? &mesh_programs_[variant] : nullptr;
+}
+
+const GlRenderer::SpriteProgram* GlRenderer::sprite_program(int variant) {
+    if (!sprite_programs_[variant].id && !link_failed_[kMeshVariants + variant]) {
+        std::string error;
+        if (!link_sprite_program(variant, error)) note_link_failure(kMeshVariants + variant, error);
+    }
+    return sprite_programs_[variant].id ? &sprite_programs_[variant] : nullptr;
+}
+
+void GlRenderer::note_link_failure(int slot, const std::string& error) {
+    link_failed_[slot] = true;
+    // The draws that need it are left out; the rest of the picture still shows.
+    std::fprintf(stderr, "alibi: part of the picture cannot be drawn: %s\n", error.c_str());
+}
+
 GlRenderer::~GlRenderer() {
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
@@ -473,7 +508,8 @@ GlRenderer::~GlRenderer() {
     for (auto& row : samplers_) glDeleteSamplers(static_cast<GLsizei>(Sampling::kCount), row);
     glDeleteVertexArrays(1, &sprite_vao_);
     glDeleteBuffers(1, &sprite_vbo_);
-    for (const MeshProgram& p : mesh_programs_) glDeleteProgram(p.id);
+    for (const MeshProgram& p : mesh_programs_)
+        if (p.id) glDeleteProgram(p.id);
     for (const SpriteProgram& p : sprite_programs_)
         if (p.id) glDeleteProgram(p.id);
 }
@@ -603,7 +639,9 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
         const bool lit = !m || m->shader != "Unlit";
         const int light = !lit ? 0 : !g->normals ? kFlat : g->faceted ? kVertexLit : kLit;
         const int variant = (texture ? kTextured : 0) | light;
-        const MeshProgram& p = mesh_programs_[variant];
+        const MeshProgram* program = mesh_program(variant);
+        if (!program) continue;
+        const MeshProgram& p = *program;
         if (variant != current) {
             current = variant;
             glUseProgram(p.id);
@@ -725,7 +763,10 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
         int program = -1;
         GLuint bound = 0;
         for (const Batch& b : batches_) {
-            if (const int wanted = static_cast<int>(b.kind) * 2 + (b.opaque ? 1 : 0); wanted != program) {
+            const int wanted = static_cast<int>(b.kind) * 2 + (b.opaque ? 1 : 0);
+            const SpriteProgram* p = sprite_program(wanted);
+            if (!p) continue;
+            if (wanted != program) {
                 if (program < 0 || (program % 2 == 1) != b.opaque) {
                     if (b.opaque)
                         glDisable(GL_BLEND);
@@ -733,11 +774,10 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
                         glEnable(GL_BLEND);
                 }
                 program = wanted;
-                const SpriteProgram& p = sprite_programs_[program];
-                glUseProgram(p.id);
-                glUniformMatrix4fv(p.transform, 1, GL_FALSE, &transform.m[0][0]);
-                glUniform1i(p.texture, 0);
-                glUniform1f(p.edge, static_cast<float>(Font::kSdfEdge) / 255.0f);
+                glUseProgram(p->id);
+                glUniformMatrix4fv(p->transform, 1, GL_FALSE, &transform.m[0][0]);
+                glUniform1i(p->texture, 0);
+                glUniform1f(p->edge, static_cast<float>(Font::kSdfEdge) / 255.0f);
             }
             if (b.kind == QuadKind::Image || b.kind == QuadKind::Text) {
                 if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, b.texture);

@@ -13,6 +13,11 @@ void GameWindow::prepare_process() {
     // the process's time per frame), so it draws on the calling thread unless the player
     // chose a number. Other drivers ignore the variable.
     setenv("LP_NUM_THREADS", "0", 0);
+    // Opening a window reads the X input method's compose table (thousands of lines in a UTF-8
+    // locale: a tenth of the time to the first frame). The game takes no typed text, and the
+    // keys it reads (F11, Ctrl+Q) compose with nothing, so the table is left empty unless the
+    // player named one.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::string* error) {
