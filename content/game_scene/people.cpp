@@ -68,12 +68,18 @@ PoseParts parts_of(GameObject& body) {
     return {body.child(0), body.child(1)};
 }
 
+// Where build_look puts a leg's joints, found by position since every frame of
+// a clip bends them: a look's first two children are its hips (left, right), a
+// hip's second child (after the thigh) is its knee.
+constexpr size_t kHips = 2;
+constexpr size_t kKneeOfHip = 1;
+
 // Sinking onto the seat bends the knees: the thighs swing forward onto it and
 // the shins hang down in front, so seated legs never pass through the chair.
 void bend_legs(GameObject& look, float bend) {
-    for (const char* side : {"Leg_Left", "Leg_Right"}) {
-        GameObject* hip = look.find_child(side);
-        GameObject* knee = hip ? hip->find_child("Knee") : nullptr;
+    for (size_t side = 0; side < kHips; ++side) {
+        GameObject* hip = look.child(side);
+        GameObject* knee = hip ? hip->child(kKneeOfHip) : nullptr;
         if (!hip || !knee) continue;
         hip->transform().euler.x = -90.0f * bend;
         knee->transform().euler.x = 90.0f * bend;
@@ -322,6 +328,7 @@ void build_look(engine::World& w, GameObject* variants, int person, int environm
     const Outfit o = outfit(person, environment);
     const std::string shirt = "mat_shirt_" + tag, trousers = "mat_trousers_" + tag;
     // Each leg turns at the hip and at the knee, so a seated person sits on the thighs.
+    // The legs come first, the thigh before the knee: bend_legs finds them there.
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -9.0f : 9.0f;
         GameObject* hip = make_node(w, look, side == 0 ? "Leg_Left" : "Leg_Right", {x, kLegLength, 0});

@@ -56,6 +56,14 @@ std::vector<GameObject*> outer_canvases(const std::vector<const Canvas*>& canvas
     return out;
 }
 
+CanvasOrderCache::Roles roles_of(const Component& c, std::vector<CanvasOrderCache::Roles>& known) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& r : known)
+        if (r.type == type) return r;
+    known.push_back({type, dynamic_cast<const Graphic*>(&c) != nullptr, dynamic_cast<const Selectable*>(&c) != nullptr});
+    return known.back();
+}
+
 const CanvasOrderCache& settled_order(const World& world) {
     CanvasOrderCache& cache = world.canvas_order_cache();
     if (cache.revision == world.hierarchy_revision()) return cache;
@@ -68,8 +76,9 @@ const CanvasOrderCache& settled_order(const World& world) {
     for (size_t i = 0; i < cache.nodes.size(); ++i) {
         CanvasOrderCache::Candidate candidate{i, {}, {}};
         for (const auto& c : cache.nodes[i].object->components()) {
-            if (const auto* g = dynamic_cast<const Graphic*>(c.get())) candidate.graphics.push_back(g);
-            if (const auto* s = dynamic_cast<const Selectable*>(c.get())) candidate.selectables.push_back(s);
+            const CanvasOrderCache::Roles roles = roles_of(*c, cache.roles);
+            if (roles.graphic) candidate.graphics.push_back(dynamic_cast<const Graphic*>(c.get()));
+            if (roles.selectable) candidate.selectables.push_back(dynamic_cast<const Selectable*>(c.get()));
         }
         if (!candidate.graphics.empty() || !candidate.selectables.empty())
             cache.candidates.push_back(std::move(candidate));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -56,6 +57,14 @@ struct CanvasOrderCache {
     std::vector<const Canvas*> canvases;
     std::vector<CanvasNode> nodes;
     std::vector<Candidate> candidates;  // in draw order
+    // Whether components of a type are Graphics and Selectables, asked once per
+    // type: a dynamic_cast that fails walks the whole class tree.
+    struct Roles {
+        const std::type_info* type;
+        bool graphic;
+        bool selectable;
+    };
+    std::vector<Roles> roles;
 };
 
 // Whether an object stops the pointer: it has an enabled Graphic that is a

@@ -89,25 +89,30 @@ struct SeatedPerson : fixture::LoadedGameScene {
 
 TEST(RoomLooks, SeatedLegsStayOutOfTheChairAndAboveTheFloor) {
     SeatedPerson s;
-    GameObject* look = s.body->find_child("Variants")->child(0);
-    ASSERT_TRUE(look && s.chair());
+    GameObject* variants = s.body->find_child("Variants");
+    ASSERT_TRUE(variants && variants->child_count() > 0 && s.chair());
     std::vector<const GameObject*> chair;
     drawn_boxes(*s.chair(), chair);
-    for (const char* side : {"Leg_Left", "Leg_Right"}) {
-        std::vector<const GameObject*> leg;
-        drawn_boxes(*look->find_child(side), leg);
-        ASSERT_EQ(leg.size(), 3u) << side << ": thigh, shin and shoe";
-        for (const GameObject* part : leg) {
-            const Bounds b = box_bounds(*part);
-            EXPECT_GE(b.lo.y, -0.5f) << side << "/" << part->name() << " is under the floor";
-            for (const GameObject* piece : chair)
-                EXPECT_FALSE(b.overlaps(box_bounds(*piece)))
-                    << side << "/" << part->name() << " passes through the chair's " << piece->name();
+    // Every look, the hidden ones too: the one shown changes with the crime scene.
+    for (size_t l = 0; l < variants->child_count(); ++l) {
+        GameObject* look = variants->child(l);
+        SCOPED_TRACE(look->name());
+        for (const char* side : {"Leg_Left", "Leg_Right"}) {
+            std::vector<const GameObject*> leg;
+            drawn_boxes(*look->find_child(side), leg);
+            ASSERT_EQ(leg.size(), 3u) << side << ": thigh, shin and shoe";
+            for (const GameObject* part : leg) {
+                const Bounds b = box_bounds(*part);
+                EXPECT_GE(b.lo.y, -0.5f) << side << "/" << part->name() << " is under the floor";
+                for (const GameObject* piece : chair)
+                    EXPECT_FALSE(b.overlaps(box_bounds(*piece)))
+                        << side << "/" << part->name() << " passes through the chair's " << piece->name();
+            }
+            // The thigh rests on the seat.
+            const Bounds thigh = box_bounds(*look->find_child(side)->find_child("Thigh"));
+            const Bounds seat = box_bounds(*s.chair()->find_child("Seat"));
+            EXPECT_NEAR(thigh.lo.y, seat.hi.y, 3.0f) << side;
         }
-        // The thigh rests on the seat.
-        const Bounds thigh = box_bounds(*look->find_child(side)->find_child("Thigh"));
-        const Bounds seat = box_bounds(*s.chair()->find_child("Seat"));
-        EXPECT_NEAR(thigh.lo.y, seat.hi.y, 3.0f) << side;
     }
 }
 
