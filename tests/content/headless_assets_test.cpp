@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,49 @@ TEST(HeadlessAssets, NoTexturePaintedAndNoClipSynthesised) {
         if (assets.texture(name)->painted()) painted.push_back(name);
     for (const std::string& name : assets.audio_clip_names())
         if (assets.audio_clip(name)->synthesised()) synthesised.push_back(name);
-    const size_t waiting = assets.texture_names().size() - painted.size();
-    EXPECT_GT(waiting, 100u) << "the faces and the clue pictures wait to be shown";
+    EXPECT_GT(assets.texture_names().size(), 200u);
+    EXPECT_TRUE(painted.empty()) << painted.front();
     EXPECT_TRUE(synthesised.empty()) << synthesised.front();
     EXPECT_FALSE(assets.audio_clip_names().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The window paints every picture while it opens; a headless game paints one when it is
+// first read, which may be levels later and after scene loads. Both must give the same picture.
+TEST(HeadlessAssets, APicturePaintedLateEqualsOnePaintedAtOnce) {
+    struct Picture {
+        int width, height;
+        engine::TextureWrap wrap;
+        engine::TextureFilter filter;
+        std::vector<uint8_t> pixels;
+        bool operator==(const Picture&) const = default;
+    };
+    const auto pictures = [](const engine::Assets& assets) {
+        std::map<std::string, Picture> out;
+        for (const std::string& name : assets.texture_names()) {
+            const engine::Texture& t = *assets.texture(name);
+            out[name] = {t.width(), t.height(), t.wrap, t.filter, t.pixels()};
+        }
+        return out;
+    };
+    fixture::LoadedGameScene at_once;
+    const std::map<std::string, Picture> first = pictures(at_once.world.assets());
+
+    fixture::LoadedGameScene late;
+    late.world.step_seconds(5.0);
+    ASSERT_TRUE(late.world.load_scene_now(content::kGameSceneName));
+    late.world.step_seconds(2.0);
+    const std::map<std::string, Picture> later = pictures(late.world.assets());
+
+    ASSERT_EQ(later.size(), first.size());
+    for (const auto& [name, picture] : first) {
+        const auto it = later.find(name);
+        ASSERT_NE(it, later.end()) << name;
+        EXPECT_TRUE(it->second == picture) << name;
+    }
 }
 
 }  // namespace

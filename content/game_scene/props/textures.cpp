@@ -421,22 +421,32 @@ std::shared_ptr<engine::Texture> icon(const std::string& name, Paint paint) {
     return t;
 }
 
+// A picture `width` x `height` on `base`, painted when first shown.
+std::shared_ptr<engine::Texture> picture(const std::string& name, int width, int height, Rgba8 base,
+                                         Paint paint) {
+    return engine::Texture::make_painted(name, width, height, base,
+                                         [paint = std::move(paint)](engine::Texture& t) {
+                                             Painter p(t);
+                                             paint(p);
+                                         });
+}
+
 // A square screen picture with a dark background.
-std::shared_ptr<engine::Texture> screen_state(const std::string& name, const Paint& paint) {
-    auto t = engine::Texture::make(name, kIconSize, kIconSize, Rgba8{20, 24, 28, 255});
+std::shared_ptr<engine::Texture> screen_state(const std::string& name, Paint paint) {
+    auto t = picture(name, kIconSize, kIconSize, Rgba8{20, 24, 28, 255}, std::move(paint));
     t->wrap = engine::TextureWrap::Clamp;
-    Painter p(*t);
-    paint(p);
     return t;
 }
 
-// A repeating surface pattern `size` pixels square.
+// A repeating surface pattern `size` pixels square, painted when first shown.
 std::shared_ptr<engine::Texture> pattern(const std::string& name, int size, Rgba8 base,
-                                         const std::function<Rgba8(int, int, Rgba8)>& shade) {
-    auto t = engine::Texture::make(name, size, size, base);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) t->set_pixel(x, y, shade(x, y, base));
-    return t;
+                                         std::function<Rgba8(int, int, Rgba8)> shade) {
+    return engine::Texture::make_painted(name, size, size, base,
+                                         [size, base, shade = std::move(shade)](engine::Texture& t) {
+                                             for (int y = 0; y < size; ++y)
+                                                 for (int x = 0; x < size; ++x)
+                                                     t.set_pixel(x, y, shade(x, y, base));
+                                         });
 }
 
 Rgba8 darker(Rgba8 c, int by) {
@@ -448,11 +458,11 @@ Rgba8 darker(Rgba8 c, int by) {
 constexpr unsigned kDigitSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
 
 std::shared_ptr<engine::Texture> evidence_marker(int number) {
-    auto t = engine::Texture::make(evidence_marker_texture(number), 32, 32, Rgba8{245, 205, 30, 255});
+    auto t = picture(evidence_marker_texture(number), 32, 32, Rgba8{245, 205, 30, 255}, [number](Painter& p) {
+        p.rect(0, 0, 32, 4, kBlack);
+        p.segments(10, 8, 12, 20, 3, kDigitSegments[number % 10], kBlack);
+    });
     t->wrap = engine::TextureWrap::Clamp;
-    Painter p(*t);
-    p.rect(0, 0, 32, 4, kBlack);
-    p.segments(10, 8, 12, 20, 3, kDigitSegments[number % 10], kBlack);
     return t;
 }
 
@@ -492,21 +502,22 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
         {kDetectorPaperTexture,
          [] {
              // Graph paper with a trace; it repeats sideways as it scrolls.
-             auto t = engine::Texture::make(kDetectorPaperTexture, 128, 32, Rgba8{240, 236, 225, 255});
-             Painter p(*t);
-             for (int x = 0; x < 128; x += 8)
-                 p.rect(static_cast<float>(x), 0, static_cast<float>(x) + 1, 32, Rgba8{200, 170, 170, 255});
-             for (int y = 0; y < 32; y += 8)
-                 p.rect(0, static_cast<float>(y), 128, static_cast<float>(y) + 1, Rgba8{200, 170, 170, 255});
-             float px = 0, py = 16;
-             for (int x = 4; x <= 128; x += 4) {
-                 const float y = 16.0f + 11.0f * std::sin(static_cast<float>(x) * 0.35f) *
-                                             std::cos(static_cast<float>(x) * 0.11f);
-                 p.line(px, py, static_cast<float>(x), y, 1.5f, kBlack);
-                 px = static_cast<float>(x);
-                 py = y;
-             }
-             return t;
+             return picture(kDetectorPaperTexture, 128, 32, Rgba8{240, 236, 225, 255}, [](Painter& p) {
+                 for (int x = 0; x < 128; x += 8)
+                     p.rect(static_cast<float>(x), 0, static_cast<float>(x) + 1, 32,
+                            Rgba8{200, 170, 170, 255});
+                 for (int y = 0; y < 32; y += 8)
+                     p.rect(0, static_cast<float>(y), 128, static_cast<float>(y) + 1,
+                            Rgba8{200, 170, 170, 255});
+                 float px = 0, py = 16;
+                 for (int x = 4; x <= 128; x += 4) {
+                     const float y = 16.0f + 11.0f * std::sin(static_cast<float>(x) * 0.35f) *
+                                                 std::cos(static_cast<float>(x) * 0.11f);
+                     p.line(px, py, static_cast<float>(x), y, 1.5f, kBlack);
+                     px = static_cast<float>(x);
+                     py = y;
+                 }
+             });
          }},
         {kWoodFloorTexture,
          [] {
@@ -546,51 +557,51 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<engine::Texture
         {kHeightChartTexture,
          [] {
              // Lines every 10 cm up the line-up wall, thicker every 50 cm.
-             auto t = engine::Texture::make(kHeightChartTexture, 64, 256, Rgba8{215, 215, 205, 255});
-             Painter p(*t);
-             for (int i = 0; i <= 25; ++i) {
-                 const float y = 255.0f - static_cast<float>(i) * 10.0f;
-                 p.rect(0, y - (i % 5 == 0 ? 2.0f : 0.5f), 64, y + 0.5f, kBlack);
-             }
-             return t;
+             return picture(kHeightChartTexture, 64, 256, Rgba8{215, 215, 205, 255}, [](Painter& p) {
+                 for (int i = 0; i <= 25; ++i) {
+                     const float y = 255.0f - static_cast<float>(i) * 10.0f;
+                     p.rect(0, y - (i % 5 == 0 ? 2.0f : 0.5f), 64, y + 0.5f, kBlack);
+                 }
+             });
          }},
         {kPoliceTapeTexture,
          [] {
              // Black bars slanting across yellow; the tape repeats it along its length.
-             auto t = engine::Texture::make(kPoliceTapeTexture, 32, 8, Rgba8{245, 205, 30, 255});
-             for (int y = 0; y < 8; ++y)
-                 for (int x = 0; x < 32; ++x)
-                     if ((x + y) % 16 < 6) t->set_pixel(x, y, kBlack);
-             return t;
+             return engine::Texture::make_painted(kPoliceTapeTexture, 32, 8, Rgba8{245, 205, 30, 255},
+                                                  [](engine::Texture& t) {
+                                                      for (int y = 0; y < 8; ++y)
+                                                          for (int x = 0; x < 32; ++x)
+                                                              if ((x + y) % 16 < 6) t.set_pixel(x, y, kBlack);
+                                                  });
          }},
         {kSaleSignTexture,
          [] {
              // "SALE" in white on red, as a shop's lit sign spells it.
-             auto t = engine::Texture::make(kSaleSignTexture, 64, 32, Rgba8{200, 35, 35, 255});
+             auto t = picture(kSaleSignTexture, 64, 32, Rgba8{200, 35, 35, 255}, [](Painter& p) {
+                 const unsigned letters[4] = {0x6d, 0x77, 0x38, 0x79};  // S A L E
+                 for (int i = 0; i < 4; ++i)
+                     p.segments(6.0f + 13.5f * static_cast<float>(i), 7, 10, 18, 2.5f, letters[i], kWhite);
+             });
              t->wrap = engine::TextureWrap::Clamp;
-             Painter p(*t);
-             const unsigned letters[4] = {0x6d, 0x77, 0x38, 0x79};  // S A L E
-             for (int i = 0; i < 4; ++i)
-                 p.segments(6.0f + 13.5f * static_cast<float>(i), 7, 10, 18, 2.5f, letters[i], kWhite);
              return t;
          }},
         {kCopyingScreenTexture,
          [] {
              // The boss's files going to a stick: folders, an arrow, a stick and a bar nearly full.
-             auto t = engine::Texture::make(kCopyingScreenTexture, 64, 48, Rgba8{20, 40, 90, 255});
+             auto t = picture(kCopyingScreenTexture, 64, 48, Rgba8{20, 40, 90, 255}, [](Painter& p) {
+                 for (int i = 0; i < 3; ++i) {
+                     const float y = 6.0f + 9.0f * static_cast<float>(i);
+                     p.rect(5, y, 9, y + 2, kYellow);
+                     p.rect(5, y + 1.5f, 17, y + 7.5f, kYellow);
+                 }
+                 p.rect(22, 16, 36, 19, kWhite);
+                 p.triangle(36, 12, 36, 23, 43, 17.5f, kWhite);
+                 p.rect(46, 12, 56, 23, kBlue);
+                 p.rect(56, 14, 60, 21, kSteel);
+                 p.rect(5, 36, 59, 43, kWhite);
+                 p.rect(6, 37, 50, 42, kRed);
+             });
              t->wrap = engine::TextureWrap::Clamp;
-             Painter p(*t);
-             for (int i = 0; i < 3; ++i) {
-                 const float y = 6.0f + 9.0f * static_cast<float>(i);
-                 p.rect(5, y, 9, y + 2, kYellow);
-                 p.rect(5, y + 1.5f, 17, y + 7.5f, kYellow);
-             }
-             p.rect(22, 16, 36, 19, kWhite);
-             p.triangle(36, 12, 36, 23, 43, 17.5f, kWhite);
-             p.rect(46, 12, 56, 23, kBlue);
-             p.rect(56, 14, 60, 21, kSteel);
-             p.rect(5, 36, 59, 43, kWhite);
-             p.rect(6, 37, 50, 42, kRed);
              return t;
          }},
         {"weapon_fists",
