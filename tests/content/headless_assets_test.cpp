@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/game_scene/props/textures.hpp"
 #include "engine/assets/assets.hpp"
 #include "fixture/loaded_game_scene.hpp"
 
@@ -65,6 +66,31 @@ TEST(HeadlessAssets, APicturePaintedLateEqualsOnePaintedAtOnce) {
         ASSERT_NE(it, later.end()) << name;
         EXPECT_TRUE(it->second == picture) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the window paints while it opens: the scene's surfaces, screens, marks and signs. The
+// clue pictures and the faces wait until a level shows them.
+TEST(HeadlessAssets, TheWindowPaintsTheScenesPicturesButNotTheCluesOrFaces) {
+    fixture::LoadedGameScene scene;
+    const engine::Assets& assets = scene.world.assets();
+    content::scene::paint_scene_textures(assets);
+    for (const char* name : {content::scene::kWoodFloorTexture, content::scene::kLyingTexture,
+                             content::scene::kPoliceTapeTexture, "weapon_fists"})
+        EXPECT_TRUE(assets.texture(name)->painted()) << name;
+    EXPECT_TRUE(assets.texture(content::scene::evidence_marker_texture(1))->painted());
+    size_t waiting = 0;
+    for (const std::string& name : assets.texture_names()) {
+        const bool painted = assets.texture(name)->painted();
+        if (content::scene::is_clue_texture(name)) {
+            EXPECT_FALSE(painted) << name;
+        }
+        waiting += painted ? 0 : 1;
+    }
+    EXPECT_GT(waiting, 200u) << "the clue pictures and the faces";
 }
 
 }  // namespace

@@ -737,4 +737,12 @@ void ensure_game_textures(engine::Assets& assets) {
         if (!assets.texture(evidence_marker_texture(n))) assets.add(evidence_marker(n));
 }
 
+void paint_scene_textures(const engine::Assets& assets) {
+    const auto paint = [&](const std::string& name) {
+        if (auto t = assets.texture(name)) (void)t->pixels();
+    };
+    for (const auto& [name, make] : other_textures()) paint(name);
+    for (int n = 1; n <= kEvidenceMarkers; ++n) paint(evidence_marker_texture(n));
+}
+
 }  // namespace content::scene

@@ -49,8 +49,12 @@ std::vector<std::string> clue_texture_names();
 // Whether `name` is one of them.
 bool is_clue_texture(const std::string& name);
 
-// Paints every texture above (and every clue picture) that the assets lack.
+// Adds every texture above (and every clue picture) that the assets lack. Each is painted
+// when its pixels are first read: a headless game paints none.
 void ensure_game_textures(engine::Assets& assets);
+// Paints now every texture above (not the clue pictures, which wait until a level shows
+// them): the window does it while it opens, off the thread that draws.
+void paint_scene_textures(const engine::Assets& assets);
 
 inline const std::vector<std::string>& weapon_icon_textures() {
     static const std::vector<std::string> names = {"weapon_fists", "weapon_bat", "weapon_shock",
