@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/draw/text/font.hpp"
@@ -72,9 +77,19 @@ protected:
 };
 
 TEST_F(Text, UnreadableFontsAreRefusedInPlainWords) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("alibi-font-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "empty.ttf").close();
+    std::ofstream(dir / "short.ttf") << "not a font";
     std::string error;
-    EXPECT_EQ(Font::load("/nonexistent/font.ttf", &error), nullptr);
-    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
+    for (const std::filesystem::path& path :
+         {std::filesystem::path("/nonexistent/font.ttf"), dir, dir / "empty.ttf", dir / "short.ttf"}) {
+        error.clear();
+        EXPECT_EQ(Font::load(path.string(), &error), nullptr) << path;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(Font::from_bytes({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!', '!'}, &error),
               nullptr);
     EXPECT_FALSE(error.empty());
@@ -205,7 +220,7 @@ TEST_F(Text, TheAtlasBakesEachGlyphOnceWithoutOverlap) {
     // The glyph's image is in the atlas: its distance field reaches the outline somewhere.
     const auto& t = atlas.glyph(U'T');
     const int x0 = static_cast<int>(t.u0 * platform::GlyphAtlas::kSize),
-              y0 = static_cast<int>(t.v0 * platform::GlyphAtlas::kSize);
+              y0 = static_cast<int>(t.v0 * static_cast<float>(atlas.height()));
     int inside = 0;
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x)
@@ -214,14 +229,53 @@ TEST_F(Text, TheAtlasBakesEachGlyphOnceWithoutOverlap) {
     EXPECT_GT(inside, 20);
 }
 
+// The atlas starts small and grows: after any number of growths every glyph's
+// coordinates still frame exactly the image the font bakes for it.
+TEST_F(Text, AGrownAtlasKeepsEveryGlyphWhereItsCoordinatesSay) {
+    platform::GlyphAtlas atlas(font());
+    EXPECT_EQ(atlas.height(), platform::GlyphAtlas::kFirstHeight);
+    const uint64_t generation = atlas.generation();
+    std::vector<char32_t> baked;
+    for (char32_t c = U'!'; atlas.height() < platform::GlyphAtlas::kSize / 2; ++c) {
+        atlas.glyph(c);
+        baked.push_back(c);
+    }
+    EXPECT_GT(atlas.generation(), generation) << "a grown atlas tells callers to look again";
+    ASSERT_EQ(atlas.pixels().size(),
+              static_cast<size_t>(platform::GlyphAtlas::kSize) * static_cast<size_t>(atlas.height()));
+    for (char32_t c : baked) {
+        const platform::AtlasGlyph& g = atlas.glyph(c);
+        if (g.blank()) continue;
+        const platform::GlyphImage image = font().sdf_image(c);
+        const float x = g.u0 * platform::GlyphAtlas::kSize, y = g.v0 * static_cast<float>(atlas.height());
+        ASSERT_EQ(x, std::floor(x));
+        ASSERT_EQ(y, std::floor(y)) << "v names a row exactly";
+        EXPECT_EQ((g.v1 - g.v0) * static_cast<float>(atlas.height()), static_cast<float>(g.height));
+        int wrong = 0;
+        for (int row = 0; row < g.height; ++row)
+            for (int col = 0; col < g.width; ++col)
+                wrong += atlas.pixels()[(static_cast<size_t>(y) + static_cast<size_t>(row)) *
+                                            platform::GlyphAtlas::kSize +
+                                        static_cast<size_t>(x) + static_cast<size_t>(col)] !=
+                         image.pixels[static_cast<size_t>(row) * static_cast<size_t>(image.width) +
+                                      static_cast<size_t>(col)];
+        EXPECT_EQ(wrong, 0) << "glyph U+" << std::hex << static_cast<uint32_t>(c);
+    }
+}
+
 TEST_F(Text, AFullAtlasStartsOver) {
     platform::GlyphAtlas atlas(font());
-    const uint64_t generation = atlas.generation();
-    // Distinct code points (most drawn as the missing-glyph box) until the atlas is full.
+    // Distinct code points (most drawn as the missing-glyph box) until the atlas is full
+    // at its largest and the count of glyphs drops.
     char32_t c = 0x4E00;
-    while (atlas.generation() == generation && c < 0x4E00 + 5000) atlas.glyph(c++);
-    EXPECT_GT(atlas.generation(), generation);
+    size_t most = 0;
+    for (; atlas.glyph_count() >= most && c < 0x4E00 + 5000; ++c) {
+        most = atlas.glyph_count();
+        atlas.glyph(c);
+    }
+    EXPECT_GT(most, 300u) << "it started over before it was full";
     EXPECT_LT(atlas.glyph_count(), 10u) << "only the glyph that did not fit is kept";
+    EXPECT_EQ(atlas.height(), platform::GlyphAtlas::kFirstHeight) << "and it starts small again";
     EXPECT_FALSE(atlas.glyph(c - 1).blank());
 }
 

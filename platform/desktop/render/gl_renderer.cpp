@@ -349,6 +349,7 @@ private:
     GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
     GLuint atlas_ = 0;
     uint64_t atlas_revision_ = 0;
+    int atlas_height_ = 0;  // of the texture's storage; 0 before the first upload
     GLuint white_ = 0;  // a 1 x 1 texture for batches that sample nothing
     GLuint samplers_[2][static_cast<int>(Sampling::kCount)] = {};  // by clamp / repeat, then Sampling
     float viewport_width_ = 0, viewport_height_ = 0;
@@ -421,8 +422,6 @@ bool GlRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 nullptr);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -621,8 +620,15 @@ void GlRenderer::upload_atlas() {
     if (atlas.revision() == atlas_revision_) return;
     atlas_revision_ = atlas.revision();
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.pixels().data());
+    if (atlas.height() != atlas_height_) {
+        // Grown (or the first time): storage of the new size.
+        atlas_height_ = atlas.height();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, atlas_height_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels().data());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, atlas_height_, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels().data());
+    }
 }
 
 void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection) {

@@ -2,23 +2,33 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
 namespace platform {
 
 std::unique_ptr<Font> Font::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open the font " + path + ": " + std::strerror(errno);
+    const auto fail = [&](const std::string& why) -> std::unique_ptr<Font> {
+        if (error) *error = why;
         return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // Read in one go (a character at a time takes milliseconds of the window's start); the
+    // size first, which a directory or a special file does not have.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return fail("cannot open the font " + path + ": " + ec.message());
+    constexpr std::uintmax_t kMaxBytes = 64u << 20;  // far above any font of a few scripts
+    if (size == 0 || size > kMaxBytes)
+        return fail("cannot use the font " + path + ": it is " + (size == 0 ? "empty" : "too big"));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return fail("cannot read the font " + path + ": " + std::strerror(errno));
     std::string why;
     auto font = from_bytes(std::move(bytes), &why);
-    if (!font && error) *error = "cannot use the font " + path + ": " + why;
+    if (!font) return fail("cannot use the font " + path + ": " + why);
     return font;
 }
 
