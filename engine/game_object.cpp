@@ -1,6 +1,7 @@
 #include "engine/game_object.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/services/debug_log.hpp"
 #include "engine/world.hpp"
@@ -82,9 +83,28 @@ void GameObject::set_parent(GameObject* new_parent, KeepWorld keep) {
     world_->refresh_activation(*this);
 }
 
+void GameObject::settle_local() const {
+    static_assert(sizeof(Transform) == 9 * sizeof(float), "a transform is nine floats, no padding");
+    if (local_.valid && std::memcmp(&local_.of, &transform_, sizeof(Transform)) == 0) return;
+    local_.of = transform_;
+    local_.rotation = transform_.rotation();
+    local_.matrix = Mat4::trs(transform_.position, local_.rotation, transform_.scale);
+    local_.valid = true;
+}
+
+const Mat4& GameObject::local_matrix() const {
+    settle_local();
+    return local_.matrix;
+}
+
+Quat GameObject::local_rotation() const {
+    settle_local();
+    return local_.rotation;
+}
+
 Mat4 GameObject::world_matrix() const {
-    Mat4 m = transform_.matrix();
-    for (const GameObject* p = parent_; p; p = p->parent_) m = p->transform_.matrix() * m;
+    Mat4 m = local_matrix();
+    for (const GameObject* p = parent_; p; p = p->parent_) m = p->local_matrix() * m;
     return m;
 }
 
@@ -97,8 +117,8 @@ void GameObject::set_world_position(Vec3 p) {
 }
 
 Quat GameObject::world_rotation() const {
-    Quat q = transform_.rotation();
-    for (const GameObject* p = parent_; p; p = p->parent_) q = p->transform_.rotation() * q;
+    Quat q = local_rotation();
+    for (const GameObject* p = parent_; p; p = p->parent_) q = p->local_rotation() * q;
     return q;
 }
 

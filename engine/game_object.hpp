@@ -65,6 +65,10 @@ public:
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
+    // transform().matrix() and transform().rotation(), kept from the last time they
+    // were asked for while the transform stays the same, bit for bit.
+    const Mat4& local_matrix() const;
+    Quat local_rotation() const;
     Mat4 world_matrix() const;
     Vec3 world_position() const;
     void set_world_position(Vec3 p);
@@ -132,6 +136,7 @@ private:
         }
     }
     void attach_component(std::unique_ptr<Component> component);
+    void settle_local() const;
 
     World* world_;
     LifeToken life_;
@@ -147,6 +152,16 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
+    // What local_matrix() and local_rotation() were worked out from: most objects
+    // stand still, and each costs three sines and cosines. An object is only
+    // ever read by the thread that runs its world.
+    struct LocalPose {
+        bool valid = false;
+        Transform of;
+        Quat rotation;
+        Mat4 matrix;
+    };
+    mutable LocalPose local_;
 };
 
 // Null-safe walks down by child position, for the fixed layouts content
