@@ -18,7 +18,7 @@
 #include "app/automation.hpp"
 #include "app/game_host.hpp"
 #include "content/audio/sound_clips.hpp"
-#include "content/game_scene/props/textures.hpp"
+#include "content/game_scene/game_scene.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/audio/desktop_audio.hpp"
 #include "platform/desktop/haptics/desktop_haptics.hpp"
@@ -92,8 +92,8 @@ public:
         : thread_([this, &options, settings, &folder] {
               try {
                   host_ = std::make_unique<GameHost>(options, settings, folder);
-                  // The first frames show them: painted here, while the window opens.
-                  content::scene::paint_scene_textures(host_->world().assets());
+                  // The first frames show them: made here, while the window opens.
+                  content::prepare_scene_for_showing(host_->world().assets());
               } catch (...) {
                   error_ = std::current_exception();
               }

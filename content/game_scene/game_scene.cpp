@@ -7,6 +7,7 @@
 #include "content/catalogue_check.hpp"
 #include "content/game_scene/game_scene_builders.hpp"
 #include "content/game_scene/props/textures.hpp"
+#include "engine/assets/assets.hpp"
 #include "engine/world.hpp"
 #include "game/analytics/analytics_lvl_data_sent_manager.hpp"
 #include "game/analytics/sdk_startup.hpp"
@@ -81,6 +82,11 @@ void build_game_scene(engine::World& w, const GameSceneHooks& hooks) {
     scene::build_camera_spots(w, *game, opening_spot);
     scene::build_effect_templates(w, *game);
     scene::build_canvas(w, *ui, *game);
+}
+
+void prepare_scene_for_showing(const engine::Assets& assets) {
+    scene::paint_scene_textures(assets);
+    for (const std::string& name : assets.mesh_names()) assets.mesh(name)->settle();
 }
 
 void register_game_scene(engine::World& world, GameSceneHooks hooks) {

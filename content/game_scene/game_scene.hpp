@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace engine {
+class Assets;
 class World;
 }
 
@@ -25,7 +26,13 @@ struct GameSceneHooks {
 // Registers the game scene with the world under kGameSceneName.
 void register_game_scene(engine::World& world, GameSceneHooks hooks = {});
 
-// Builds the scene's objects into the world (what a load of the scene runs).
+// Builds the scene's objects into the world (what a load of the scene runs). Its pictures and
+// meshes are made when first drawn, so a headless game never makes them.
 void build_game_scene(engine::World& world, const GameSceneHooks& hooks = {});
+
+// Makes now what a window shows of the built scene from its first frames: every mesh and the
+// scene's pictures (not the clue pictures and faces, which wait until a level shows them).
+// A window does it while it opens, off the thread that draws.
+void prepare_scene_for_showing(const engine::Assets& assets);
 
 }  // namespace content

@@ -430,7 +430,7 @@ Face build_head(engine::World& w, GameObject* body, int person, const HeadLook& 
     Face f{};
     make_box(w, head, "Skull", {0, 0, 0}, {2 * hx, 2 * hy, 2 * hz}, skin_material);
     make_prop(w, head, "Hair", {}, {}, "prop_hair_" + std::to_string(look_number),
-              [&look, hx, hy, hz, hair](MeshBuilder& m) { hair_of(m, look.hair_style, hx, hy, hz, hair); });
+              [style = look.hair_style, hx, hy, hz, hair](MeshBuilder& m) { hair_of(m, style, hx, hy, hz, hair); });
     make_box(w, head, "Face", {0, 0, hz + 0.2f}, {2 * hx - 2, 2 * hy - 2, 0.3f}, skin_material);
     for (int side = 0; side < 2; ++side) {
         const float x = (side == 0 ? -5.5f : 5.5f) * look.width;

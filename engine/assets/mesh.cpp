@@ -4,12 +4,28 @@
 
 namespace engine {
 
+std::shared_ptr<Mesh> Mesh::make_built(std::string name, Builder build) {
+    auto mesh = make(std::move(name));
+    mesh->build_ = build ? std::move(build) : [](Mesh&) {};
+    return mesh;
+}
+
+void Mesh::build_now() {
+    Builder build = std::move(build_);
+    build_ = nullptr;
+    const uint64_t revision = revision_;
+    build(*this);
+    revision_ = revision;
+}
+
 std::vector<Submesh> Mesh::draw_ranges() const {
+    settle();
     if (!submeshes.empty()) return submeshes;
     return {Submesh{0, static_cast<uint32_t>(indices.size())}};
 }
 
 std::string Mesh::problem() const {
+    settle();
     const size_t n = positions.size();
     auto per_vertex = [n](size_t count, const char* what) -> std::string {
         if (count == 0 || count == n) return {};
@@ -36,6 +52,7 @@ std::string Mesh::problem() const {
 }
 
 void Mesh::recalculate_normals() {
+    settle();
     normals.assign(positions.size(), Vec3{});
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
@@ -51,6 +68,7 @@ void Mesh::recalculate_normals() {
 }
 
 Vec3 Mesh::bounds_min() const {
+    settle();
     if (positions.empty()) return {};
     Vec3 m = positions.front();
     for (const Vec3& p : positions) m = {std::min(m.x, p.x), std::min(m.y, p.y), std::min(m.z, p.z)};
@@ -58,6 +76,7 @@ Vec3 Mesh::bounds_min() const {
 }
 
 Vec3 Mesh::bounds_max() const {
+    settle();
     if (positions.empty()) return {};
     Vec3 m = positions.front();
     for (const Vec3& p : positions) m = {std::max(m.x, p.x), std::max(m.y, p.y), std::max(m.z, p.z)};

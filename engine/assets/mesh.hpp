@@ -3,8 +3,12 @@
 // texture coordinates and colours (each either empty or one per position), and
 // triangles as index triples. Submeshes split the triangles so that a renderer
 // can give each its own material; none means one submesh of every index.
+// A mesh may be made with its builder, which runs when the mesh is first settled:
+// by settle() or by any member function (a renderer asks for draw_ranges() before it
+// reads the data). A game that never draws it (headless) never builds it. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,14 @@ class Mesh {
 public:
     explicit Mesh(std::string name) : name_(std::move(name)) {}
     static std::shared_ptr<Mesh> make(std::string name) { return std::make_shared<Mesh>(std::move(name)); }
+    using Builder = std::function<void(Mesh&)>;
+    // Empty until settled; then `build` fills it. Building is its first shape, not a change.
+    static std::shared_ptr<Mesh> make_built(std::string name, Builder build);
+    // Builds the data now if it waits to be built.
+    void settle() const {
+        if (build_) const_cast<Mesh*>(this)->build_now();
+    }
+    bool built() const { return !build_; }
 
     const std::string& name() const { return name_; }
 
@@ -32,8 +44,14 @@ public:
     std::vector<uint32_t> indices;
     std::vector<Submesh> submeshes;
 
-    size_t vertex_count() const { return positions.size(); }
-    size_t triangle_count() const { return indices.size() / 3; }
+    size_t vertex_count() const {
+        settle();
+        return positions.size();
+    }
+    size_t triangle_count() const {
+        settle();
+        return indices.size() / 3;
+    }
     // The submeshes to draw: the listed ones, or one of every index.
     std::vector<Submesh> draw_ranges() const;
 
@@ -46,12 +64,21 @@ public:
     Vec3 bounds_max() const;
 
     // Bump after changing the data, so that a renderer uploads it again.
-    void touch() { ++revision_; }
-    uint64_t revision() const { return revision_; }
+    void touch() {
+        settle();
+        ++revision_;
+    }
+    uint64_t revision() const {
+        settle();
+        return revision_;
+    }
 
 private:
+    void build_now();
+
     std::string name_;
     uint64_t revision_ = 1;
+    Builder build_;
 };
 
 }  // namespace engine

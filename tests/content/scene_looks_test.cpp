@@ -114,7 +114,7 @@ TEST(PropMeshes, FlatPiecesFaceUpAndRingsFaceTheirSide) {
     }
 }
 
-TEST(PropMeshes, ColoursFollowEachSolidAndTheMeshIsBuiltOnce) {
+TEST(PropMeshes, ColoursFollowEachSolidAndTheMeshIsBuiltOnceWhenFirstDrawn) {
     engine::Assets assets;
     int builds = 0;
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
@@ -126,6 +126,9 @@ TEST(PropMeshes, ColoursFollowEachSolidAndTheMeshIsBuiltOnce) {
     const auto first = content::scene::prop_mesh(assets, "two_colours", shape);
     const auto again = content::scene::prop_mesh(assets, "two_colours", shape);
     EXPECT_EQ(first, again);
+    EXPECT_EQ(builds, 0) << "built when first drawn";
+    EXPECT_EQ(first->draw_ranges().size(), 1u);
+    again->settle();
     EXPECT_EQ(builds, 1);
     ASSERT_EQ(first->colors.size(), first->vertex_count());
     for (size_t v = 0; v < first->vertex_count(); ++v)

@@ -150,6 +150,36 @@ TEST(Textures, APaintedTextureIsPaintedWhenFirstReadOrChangedAndStartsAtItsFirst
     }
 }
 
+TEST(Meshes, ABuiltMeshIsBuiltOnceByAnyMemberAndStartsAtItsFirstRevision) {
+    // A renderer's first question (draw_ranges, revision, problem) or settle() builds it.
+    const std::function<void(const Mesh&)> first_use[] = {
+        [](const Mesh& m) { (void)m.draw_ranges(); },
+        [](const Mesh& m) { (void)m.revision(); },
+        [](const Mesh& m) { (void)m.problem(); },
+        [](const Mesh& m) { (void)m.vertex_count(); },
+        [](const Mesh& m) { m.settle(); },
+    };
+    for (const auto& use : first_use) {
+        int builds = 0;
+        auto m = Mesh::make_built("later", [&builds](Mesh& self) {
+            ++builds;
+            self.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+            self.indices = {0, 1, 2};
+            self.recalculate_normals();  // a change while building is part of the first shape
+        });
+        EXPECT_FALSE(m->built());
+        EXPECT_TRUE(m->positions.empty()) << "nothing until it is built";
+        use(*m);
+        EXPECT_EQ(builds, 1);
+        EXPECT_TRUE(m->built());
+        EXPECT_EQ(m->triangle_count(), 1u);
+        EXPECT_EQ(m->normals.size(), 3u);
+        EXPECT_EQ(m->revision(), Mesh::make("eager")->revision()) << "building is no change";
+        m->touch();
+        EXPECT_EQ(builds, 1) << "built once";
+    }
+}
+
 TEST(Meshes, ProblemsAreFoundAndNamed) {
     EXPECT_EQ(quad()->problem(), "");
     struct Case {

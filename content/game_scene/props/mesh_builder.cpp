@@ -22,7 +22,9 @@ Vec3 around_y(float angle, float radius, float y) {
 
 }  // namespace
 
-MeshBuilder::MeshBuilder(std::string name) : mesh_(engine::Mesh::make(std::move(name))) {}
+MeshBuilder::MeshBuilder(std::string name) : owned_(engine::Mesh::make(std::move(name))), mesh_(owned_.get()) {}
+
+MeshBuilder::MeshBuilder(engine::Mesh& into) : mesh_(&into) {}
 
 void MeshBuilder::quad(const Place& p, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color colour, Vec3 outward) {
     triangle(p, a, b, c, colour, outward);
@@ -146,15 +148,16 @@ MeshBuilder& MeshBuilder::wedge(Vec3 at, Vec3 size, Color c, Vec3 euler) {
 }
 
 std::shared_ptr<engine::Mesh> MeshBuilder::build() {
-    return mesh_;
+    return owned_;
 }
 
 std::shared_ptr<engine::Mesh> prop_mesh(engine::Assets& assets, const std::string& name,
                                         const std::function<void(MeshBuilder&)>& shape) {
     if (auto existing = assets.mesh(name)) return existing;
-    MeshBuilder builder(name);
-    shape(builder);
-    return assets.add(builder.build());
+    return assets.add(engine::Mesh::make_built(name, [shape](engine::Mesh& mesh) {
+        MeshBuilder builder(mesh);
+        shape(builder);
+    }));
 }
 
 engine::GameObject* make_prop(engine::World& w, engine::GameObject* parent, std::string name, Vec3 position,

@@ -4,8 +4,8 @@
 // shelf of goods) draws with one renderer and one white material. Faces are
 // flat: every face has its own vertices and normal.
 //
-// A prop's mesh is built once per run and kept in the assets under its name;
-// later loads of the scene reuse it.
+// A prop's mesh is kept in the assets under its name, built when it is first
+// drawn (a headless game never builds it); later loads of the scene reuse it.
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,10 @@ using engine::Vec3;
 
 class MeshBuilder {
 public:
+    // A new mesh, which build() gives.
     explicit MeshBuilder(std::string name);
+    // Adds to `into` (build() gives nothing).
+    explicit MeshBuilder(engine::Mesh& into);
 
     // Every solid is placed at `at` and turned by `euler` (degrees, like a transform) about `at`.
     // A box of `size` centred at `at`.
@@ -59,10 +62,12 @@ private:
     void quad(const Place& p, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color colour, Vec3 outward);
     void triangle(const Place& p, Vec3 a, Vec3 b, Vec3 c, Color colour, Vec3 outward);
 
-    std::shared_ptr<engine::Mesh> mesh_;
+    std::shared_ptr<engine::Mesh> owned_;
+    engine::Mesh* mesh_;
 };
 
-// The prop mesh `name` from the assets, built by `shape` the first time.
+// The prop mesh `name` from the assets; the first time, one that `shape` builds when it is first
+// drawn (so `shape` must own whatever it reads).
 std::shared_ptr<engine::Mesh> prop_mesh(engine::Assets& assets, const std::string& name,
                                         const std::function<void(MeshBuilder&)>& shape);
 
