@@ -167,9 +167,10 @@ struct Screen {
         return true;
     }
 
-    void draw(engine::World& world, float shake_x = 0, float shake_y = 0) {
-        renderer->draw(world, window->drawable_width(), window->drawable_height(), window->viewport(),
-                       shake_x, shake_y);
+    // False when the frame is the one the window shows already: there is nothing to present.
+    bool draw(engine::World& world, float shake_x = 0, float shake_y = 0) {
+        return renderer->draw(world, window->drawable_width(), window->drawable_height(), window->viewport(),
+                              shake_x, shake_y);
     }
 };
 
@@ -277,11 +278,18 @@ int run_window_game(const Options& options, const platform::DataFolder& folder) 
         haptics.update(dt);
         wishes.apply(world.device(), *screen.window);
         if (!screen.window->minimised()) {
-            screen.draw(world, haptics.shake_x(), haptics.shake_y());
-            if (!first_frame.done()) timeline.mark("first frame drawn");
-            screen.window->present();
-            if (!first_frame.done()) timeline.mark("first frame presented");
-            first_frame.presented();
+            bool fresh = screen.draw(world, haptics.shake_x(), haptics.shake_y());
+            if (!fresh && events.exposed) {
+                // The window lost what it showed.
+                screen.renderer->show_again();
+                fresh = true;
+            }
+            if (fresh) {
+                if (!first_frame.done()) timeline.mark("first frame drawn");
+                screen.window->present();
+                if (!first_frame.done()) timeline.mark("first frame presented");
+                first_frame.presented();
+            }
         }
         if (!audio && (first_frame.done() || screen.window->minimised())) {
             audio.emplace(world);
@@ -305,24 +313,25 @@ int run_window_automation(const Options& options, const platform::DataFolder& fo
     timeline.mark("game and scene built");
     engine::World& world = host->world();
     FirstFrame first_frame;
-    const auto show = [&] {
-        screen.draw(world);
+    // Draws the frame and presents it when it is new, or when the window lost what it showed.
+    const auto show = [&](bool exposed) {
+        if (!screen.draw(world)) {
+            if (!exposed) return;
+            screen.renderer->show_again();
+        }
         if (!first_frame.done()) timeline.mark("first frame drawn");
         screen.window->present();
         if (!first_frame.done()) timeline.mark("first frame presented");
         first_frame.presented();
     };
     const auto screenshot = [&](const std::string& path) {
-        screen.draw(world);
+        show(false);
         return platform::write_png(
             path, screen.window->drawable_width(), screen.window->drawable_height(),
             screen.renderer->read_pixels(screen.window->drawable_width(), screen.window->drawable_height()));
     };
     // `step` with drawing shows every frame; the window's events are taken meanwhile so it stays alive.
-    AutomationSession session(world, screenshot, [&] {
-        screen.window->poll(0);
-        show();
-    });
+    AutomationSession session(world, screenshot, [&] { show(screen.window->poll(0).exposed); });
     platform::LineReader input(STDIN_FILENO);
     // The window shows the latest state, redrawn at most every kRedraw so that a fast script
     // is not slowed down by drawing frames nobody can follow.
@@ -331,7 +340,9 @@ int run_window_automation(const Options& options, const platform::DataFolder& fo
     Clock::time_point drawn = Clock::now() - kRedraw;
     while (!session.quit_requested()) {
         // The protocol owns the finger: pointer events of the window are dropped, so runs stay exact.
-        if (screen.window->poll(0).quit) break;
+        const platform::WindowEvents events = screen.window->poll(0);
+        if (events.quit) break;
+        if (events.exposed) show(true);
         const auto until_redraw =
             std::chrono::duration_cast<std::chrono::milliseconds>(drawn + kRedraw - Clock::now());
         const int wait_ms = shown ? 16 : static_cast<int>(std::clamp<long>(until_redraw.count(), 0, 16));
@@ -347,7 +358,7 @@ int run_window_automation(const Options& options, const platform::DataFolder& fo
             continue;
         }
         if (!shown && Clock::now() - drawn >= kRedraw) {
-            show();
+            show(false);
             shown = true;
             drawn = Clock::now();
         }

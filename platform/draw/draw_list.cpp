@@ -42,7 +42,24 @@ void collect_scene(const GameObject& o, const Mat4& parent, const Mat4& view, Sc
         for (size_t i = 0; i < ranges.size(); ++i) {
             std::shared_ptr<engine::Material> material =
                 r->materials.empty() ? nullptr : r->materials[std::min(i, r->materials.size() - 1)];
-            MeshDraw draw{r->mesh, material, ranges[i], model, depth, see_through(material.get())};
+            MeshDraw draw;
+            draw.mesh = r->mesh;
+            draw.material = material;
+            draw.range = ranges[i];
+            draw.model = model;
+            draw.depth = depth;
+            draw.transparent = see_through(material.get());
+            if (const engine::Material* m = material.get()) {
+                draw.color = m->color();
+                draw.texture = m->main_texture();
+                draw.uv_scale = m->main_texture_scale();
+                draw.uv_offset = m->main_texture_offset();
+                draw.lit = m->shader != "Unlit";
+            }
+            draw.source = r;
+            draw.part = static_cast<uint32_t>(i);
+            draw.mesh_revision = r->mesh->revision();
+            draw.texture_revision = draw.texture ? draw.texture->revision() : 0;
             if (r->over_scene)
                 (draw.transparent ? out.over_transparent : out.over_opaque).push_back(std::move(draw));
             else
@@ -98,12 +115,16 @@ void add_canvas_particles(const GameObject& o, const engine::ParticleSystem& ps,
 
 }  // namespace
 
+void SceneDrawList::clear() {
+    opaque.clear();
+    transparent.clear();
+    particles.clear();
+    over_opaque.clear();
+    over_transparent.clear();
+}
+
 void build_scene_draw_list(const engine::World& world, const engine::Camera& camera, SceneDrawList& out) {
-    out.opaque.clear();
-    out.transparent.clear();
-    out.particles.clear();
-    out.over_opaque.clear();
-    out.over_transparent.clear();
+    out.clear();
     const Mat4 view = camera.view_matrix();
     for (const auto& root : world.roots()) collect_scene(*root, Mat4::identity(), view, out);
     const auto near_first = [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; };
@@ -112,6 +133,25 @@ void build_scene_draw_list(const engine::World& world, const engine::Camera& cam
     std::stable_sort(out.transparent.begin(), out.transparent.end(), far_first);
     std::stable_sort(out.over_opaque.begin(), out.over_opaque.end(), near_first);
     std::stable_sort(out.over_transparent.begin(), out.over_transparent.end(), far_first);
+}
+
+bool same_look(const MeshDraw& a, const MeshDraw& b) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (a.model.m[c][r] != b.model.m[c][r]) return false;
+    return a.mesh == b.mesh && a.mesh_revision == b.mesh_revision && a.range.first_index == b.range.first_index &&
+           a.range.index_count == b.range.index_count && a.material == b.material && a.color == b.color &&
+           a.texture == b.texture && a.texture_revision == b.texture_revision && a.uv_scale == b.uv_scale &&
+           a.uv_offset == b.uv_offset && a.lit == b.lit && a.transparent == b.transparent && a.source == b.source &&
+           a.part == b.part;
+}
+
+bool same_scene(const SceneDrawList& a, const SceneDrawList& b) {
+    const auto same = [](const std::vector<MeshDraw>& x, const std::vector<MeshDraw>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), same_look);
+    };
+    return same(a.opaque, b.opaque) && same(a.transparent, b.transparent) && a.particles == b.particles &&
+           same(a.over_opaque, b.over_opaque) && same(a.over_transparent, b.over_transparent);
 }
 
 bool outside_view(const engine::Mat4& mvp, engine::Vec3 lo, engine::Vec3 hi) {
@@ -225,6 +265,7 @@ void add_canvas(engine::World& world, TextPainter& text, std::vector<CanvasQuad>
             if (!image->texture.empty()) {
                 if (auto texture = assets.texture(image->texture)) {
                     quad.kind = QuadKind::Image;
+                    quad.texture_revision = texture->revision();
                     quad.texture = std::move(texture);
                 }
             }

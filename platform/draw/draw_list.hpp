@@ -45,13 +45,30 @@ struct MeshDraw {
     engine::Mat4 model;
     float depth = 0;  // along the camera's forward axis, for sorting see-through draws
     bool transparent = false;
+    // What the material gives it, read once: its colour, main texture and that texture's
+    // placement, and whether it is lit (every shader but "Unlit").
+    engine::Color color;
+    std::shared_ptr<engine::Texture> texture;
+    engine::Vec2 uv_scale{1, 1}, uv_offset{0, 0};
+    bool lit = true;
+    // Where it comes from (a renderer and its submesh), and the revisions of what it draws.
+    const void* source = nullptr;
+    uint32_t part = 0;
+    uint64_t mesh_revision = 0, texture_revision = 0;
+    // Set by the renderer: its look has held long enough to be kept in a picture (still_layer.hpp).
+    bool still = false;
 };
+
+// Whether two draws put the same pixels on the screen under the same view: the same mesh
+// and revision, range, place, material values and texture revision.
+bool same_look(const MeshDraw& a, const MeshDraw& b);
 
 // One camera-facing square of a particle, in world space.
 struct ParticleSprite {
     engine::Vec3 center;
     float size;
     engine::Color color;
+    constexpr bool operator==(const ParticleSprite&) const = default;
 };
 
 struct SceneDrawList {
@@ -61,7 +78,12 @@ struct SceneDrawList {
     // Renderers marked over_scene, drawn last on a cleared depth buffer, sorted as above.
     std::vector<MeshDraw> over_opaque;
     std::vector<MeshDraw> over_transparent;
+
+    void clear();
 };
+
+// Whether two lists draw the same: every draw the same look in the same order, particles equal.
+bool same_scene(const SceneDrawList& a, const SceneDrawList& b);
 
 // Every visible mesh and scene particle outside the canvases, as `camera` sees them.
 void build_scene_draw_list(const engine::World& world, const engine::Camera& camera, SceneDrawList& out);
@@ -87,6 +109,8 @@ struct CanvasQuad {
     engine::Color color;
     QuadKind kind = QuadKind::Plain;
     std::shared_ptr<engine::Texture> texture;  // QuadKind::Image only
+    uint64_t texture_revision = 0;             // the texture's when the quad was made
+    bool operator==(const CanvasQuad&) const = default;
 };
 
 // How an element under a Selectable looks: its colour is multiplied by this.

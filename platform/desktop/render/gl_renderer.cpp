@@ -24,6 +24,7 @@
 #include "platform/draw/draw_list.hpp"
 #include "platform/draw/overlay_fold.hpp"
 #include "platform/draw/quad_batcher.hpp"
+#include "platform/draw/still_layer.hpp"
 #include "platform/draw/text/font.hpp"
 #include "platform/draw/texture_sampling.hpp"
 
@@ -279,6 +280,59 @@ void half_size(const uint8_t* src, int w, int h, int nw, int nh, std::vector<uin
     }
 }
 
+// An off-screen picture the size of the viewport: colour and depth.
+struct Target {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kPictureLayout = GL_RGBA;
+#else
+// Laid out as a window's pixels usually are (blue first), so that a software renderer can copy
+// a picture into the window byte for byte instead of drawing it there; an unsized format lets
+// the driver take the layout of the pixels given.
+constexpr GLenum kPictureLayout = GL_BGRA;
+#endif
+
+void free_target(Target& t) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.colour);
+    glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+// False when the driver cannot draw into such a picture.
+bool make_target(Target& t, int width, int height) {
+    free_target(t);
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.colour);
+    glBindTexture(GL_TEXTURE_2D, t.colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kPictureLayout, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+// Copies all of `from` over `to` (both the same size).
+void copy_target(const Target& from, const Target& to) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
+    glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
 // The upper 3 x 3 of the inverse transpose: normals stay at right angles under any scale.
 void normal_matrix(const Mat4& model, float out[9]) {
     const Mat4 inv = model.inverse();
@@ -291,9 +345,15 @@ public:
     bool init(std::string& error);
     ~GlRenderer() override;
 
-    void draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
+    bool draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
               float shake_x, float shake_y) override;
+    void show_again() override { present(); }
     std::vector<uint8_t> read_pixels(int window_width, int window_height) override;
+    Counts counts() const override {
+        Counts c = counts_;
+        c.kept = still_layer_.builds();
+        return c;
+    }
 
 private:
     // Mesh program variants: these bits or'd.
@@ -332,8 +392,12 @@ private:
         return samplers_[texture.repeat ? 1 : 0][static_cast<int>(texture.point ? Sampling::Point : sampling)];
     }
     void upload_atlas();
-    void draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection);
-    void draw_scene(engine::World& world, const engine::Camera& camera);
+    // Which of a list draw_meshes() draws.
+    enum class Which { All, Still, Moving };
+    void draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection, Which which = Which::All);
+    void draw_scene(const engine::Camera& camera, const Mat4& view_projection);
+    // The picture into the window's back buffer, where `shown_` says.
+    void present();
     // The quads of canvas_, but those folds_ took into the rest.
     void draw_canvas();
     // Appends a quad's two triangles; `corners` top-left, top-right, bottom-right, bottom-left.
@@ -367,6 +431,31 @@ private:
     uint64_t frames_ = 1;                     // counts the frame being drawn: 0 is no frame
     uint64_t lit_frame_[kMeshVariants] = {};  // the frame whose light each mesh program has
     Vec3 to_light_, eye_;
+
+    // Each frame is drawn into picture_ and copied into the window; still_ keeps the scene's
+    // still part (still_layer.hpp). What the last drawn frame was made of is kept to tell
+    // whether the next one would be the same.
+    Target picture_, still_;
+    // Pictures are drawn with their top row first in memory, as a window's are (clip control's
+    // upper-left origin), so that the copy into the window needs no turning over: a software
+    // renderer then copies the bytes, else it draws the picture in (a sixth of a frame).
+    bool top_down_ = false;
+    StillLayer still_layer_;
+    // Where and how the picture goes into the window.
+    struct Shown {
+        int window_width = 0, window_height = 0;
+        Viewport viewport;
+        int shake_x = 0, shake_y = 0;
+        Color background;  // for the strip the shaken picture leaves
+        bool operator==(const Shown&) const = default;
+    };
+    bool have_picture_ = false;
+    Shown shown_;
+    bool had_camera_ = false;
+    StillView last_view_;
+    SceneDrawList last_scene_;
+    std::vector<CanvasQuad> last_canvas_;
+    Counts counts_;
 };
 
 bool GlRenderer::init(std::string& error) {
@@ -430,6 +519,13 @@ bool GlRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
+#ifndef __EMSCRIPTEN__
+    top_down_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+#endif
+    if (!make_target(picture_, 16, 16)) {
+        error = "this context cannot draw into an off-screen picture";
+        return false;
+    }
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "setting up OpenGL failed (error " + std::to_string(e) + ")";
         return false;
@@ -511,6 +607,8 @@ GlRenderer::~GlRenderer() {
         if (p.id) glDeleteProgram(p.id);
     for (const SpriteProgram& p : sprite_programs_)
         if (p.id) glDeleteProgram(p.id);
+    free_target(picture_);
+    free_target(still_);
 }
 
 GpuMesh* GlRenderer::mesh_for(const std::shared_ptr<engine::Mesh>& mesh) {
@@ -631,19 +729,18 @@ void GlRenderer::upload_atlas() {
     }
 }
 
-void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection) {
+void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection, Which which) {
     int current = -1;
     for (const MeshDraw& d : draws) {
+        if ((which == Which::Still && !d.still) || (which == Which::Moving && d.still)) continue;
         GpuMesh* g = mesh_for(d.mesh);
         if (!g || size_t{d.range.first_index} + d.range.index_count > g->index_count ||
             d.range.index_count == 0)
             continue;
         const Mat4 mvp = view_projection * d.model;
         if (outside_view(mvp, g->lo, g->hi)) continue;
-        const engine::Material* m = d.material.get();
-        const GpuTexture* texture = m ? texture_for(m->main_texture()) : nullptr;
-        const bool lit = !m || m->shader != "Unlit";
-        const int light = !lit ? 0 : !g->normals ? kFlat : g->faceted ? kVertexLit : kLit;
+        const GpuTexture* texture = texture_for(d.texture);
+        const int light = !d.lit ? 0 : !g->normals ? kFlat : g->faceted ? kVertexLit : kLit;
         const int variant = (texture ? kTextured : 0) | light;
         const MeshProgram* program = mesh_program(variant);
         if (!program) continue;
@@ -667,15 +764,15 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
             normal_matrix(d.model, nm);
             glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, nm);
         }
-        const Color c = dimmed(m ? m->color() : Color{}, folds_.scene);
+        const Color c = dimmed(d.color, folds_.scene);
         glUniform4f(p.color, c.r, c.g, c.b, c.a);
         // See-through draws show their far side too.
         const bool cull = g->cull && !d.transparent;
         runs_.clear();
         if (texture) {
             glBindTexture(GL_TEXTURE_2D, texture->id);
-            const engine::Vec2 scale = m->main_texture_scale();
-            const engine::Vec2 offset = m->main_texture_offset();
+            const engine::Vec2 scale = d.uv_scale;
+            const engine::Vec2 offset = d.uv_offset;
             // Rows are uploaded top first, so v = 0 is the image's top row, as content lays out its uvs.
             glUniform4f(p.uv_transform, scale.x, scale.y, offset.x, offset.y);
             const SamplingView view{mvp,
@@ -704,13 +801,7 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
     glBindSampler(0, 0);
 }
 
-void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) {
-    build_scene_draw_list(world, camera, scene_);
-    const Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
-    eye_ = camera.object().world_position();
-    // Light from above, a little from the left and from behind the usual camera.
-    to_light_ = Vec3{-0.35f, 0.85f, -0.4f}.normalized();
-
+void GlRenderer::draw_scene(const engine::Camera& camera, const Mat4& view_projection) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -719,7 +810,32 @@ void GlRenderer::draw_scene(engine::World& world, const engine::Camera& camera) 
     // Content winds clockwise seen from outside; closed meshes skip their back faces.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    draw_meshes(scene_.opaque, view_projection);
+    // The opaque draws hide one another by depth alone, so the still ones may come first, from
+    // the kept picture, and the moving ones after: the same picture.
+    switch (still_layer_.plan(scene_.opaque)) {
+        case StillLayer::Use::None:
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            draw_meshes(scene_.opaque, view_projection);
+            break;
+        case StillLayer::Use::Build:
+            // Made when first needed, at the picture's size.
+            if (!still_.fbo) {
+                make_target(still_, picture_.width, picture_.height);
+                glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+            }
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            draw_meshes(scene_.opaque, view_projection, Which::Still);
+            copy_target(picture_, still_);
+            glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+            draw_meshes(scene_.opaque, view_projection, Which::Moving);
+            break;
+        case StillLayer::Use::Copy:
+            copy_target(still_, picture_);
+            glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+            ++counts_.copied;
+            draw_meshes(scene_.opaque, view_projection, Which::Moving);
+            break;
+    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -883,49 +999,134 @@ void GlRenderer::purge() {
     }
 }
 
-void GlRenderer::draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
+bool GlRenderer::draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
                       float shake_x, float shake_y) {
-    const bool bars = viewport.x > 0 || viewport.y > 0 || viewport.x + viewport.width < window_width ||
-                      viewport.y + viewport.height < window_height;
-    const bool empty = viewport.width <= 0 || viewport.height <= 0;
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, window_width, window_height);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    // The bars black; the picture's own area is cleared to its background below.
-    glClear(GL_DEPTH_BUFFER_BIT | (bars || empty ? GL_COLOR_BUFFER_BIT : 0));
-    if (empty) return;
-
-    // GL counts rows from the bottom; the shake moves the picture, the bars stay.
-    const int x = viewport.x + static_cast<int>(shake_x);
-    const int y = window_height - viewport.y - viewport.height - static_cast<int>(shake_y);
-    glViewport(x, y, viewport.width, viewport.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x, window_height - viewport.y - viewport.height, viewport.width, viewport.height);
+    ++frames_;
+    if (viewport.width <= 0 || viewport.height <= 0) {
+        // No picture: the window black.
+        have_picture_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, window_width, window_height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
     viewport_width_ = static_cast<float>(viewport.width);
     viewport_height_ = static_cast<float>(viewport.height);
+    const int sx = static_cast<int>(shake_x), sy = static_cast<int>(shake_y);
 
     canvas_.clear();
     build_canvas_draw_list(world, *text_, canvas_);
     // Shaken, the canvas leaves a strip of the picture uncovered, which an overlay does not darken.
-    if (x == viewport.x && y == window_height - viewport.y - viewport.height)
+    if (sx == 0 && sy == 0)
         fold_overlays(canvas_, folds_);
     else
         fold_nothing(canvas_, folds_);
 
     engine::Camera* camera = world.main_camera();
     const Color bg = dimmed(camera ? camera->background : Color{0, 0, 0, 1}, folds_.scene);
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (camera) draw_scene(world, *camera);
-    draw_canvas();
+    StillView view{Mat4::identity(), {}, bg, folds_.scene, viewport.width, viewport.height};
+    if (camera) {
+        build_scene_draw_list(world, *camera, scene_);
+        view.view_projection = camera->projection_matrix() * camera->view_matrix();
+        view.eye = camera->object().world_position();
+        still_layer_.mark(view, scene_.opaque);
+    } else {
+        scene_.clear();
+    }
+    const Shown shown{window_width, window_height, viewport, sx, sy, bg};
+
+    // The same frame as the last one drawn: the window shows it already.
+    if (have_picture_ && shown == shown_ && (camera != nullptr) == had_camera_ && view == last_view_ &&
+        text_->atlas().revision() == atlas_revision_ && canvas_ == last_canvas_ && same_scene(scene_, last_scene_)) {
+        ++counts_.unchanged;
+        return false;
+    }
+    ++counts_.drawn;
+
+    if (picture_.width != viewport.width || picture_.height != viewport.height) {
+        make_target(picture_, viewport.width, viewport.height);
+        free_target(still_);
+        still_layer_.forget();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+#ifndef __EMSCRIPTEN__
+    if (top_down_) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+#endif
     glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, viewport.width, viewport.height);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    if (camera) {
+        eye_ = view.eye;
+        // Light from above, a little from the left and from behind the usual camera.
+        to_light_ = Vec3{-0.35f, 0.85f, -0.4f}.normalized();
+        draw_scene(*camera, view.view_projection);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    draw_canvas();
+#ifndef __EMSCRIPTEN__
+    if (top_down_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+#endif
+
+    have_picture_ = true;
+    shown_ = shown;
+    had_camera_ = camera != nullptr;
+    last_view_ = view;
+    std::swap(last_canvas_, canvas_);
+    std::swap(last_scene_, scene_);
+    present();
     // Meshes and textures whose assets are gone are freed now and then.
-    if (++frames_ % 120 == 0) purge();
+    if (counts_.drawn % 120 == 0) purge();
+    return true;
+}
+
+void GlRenderer::present() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shown_.window_width, shown_.window_height);
+    glClearColor(0, 0, 0, 1);
+    const Viewport& v = shown_.viewport;
+    // GL counts rows from the bottom.
+    const int bottom = shown_.window_height - v.y - v.height;
+    const bool bars = v.x > 0 || bottom > 0 || v.x + v.width < shown_.window_width ||
+                      v.y + v.height < shown_.window_height;
+    if (bars || !have_picture_) glClear(GL_COLOR_BUFFER_BIT);
+    if (!have_picture_) return;
+    const bool shaken = shown_.shake_x != 0 || shown_.shake_y != 0;
+    if (shaken) {
+        // The strip the moved picture leaves shows the background; the bars stay black.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, bottom, v.width, v.height);
+        glClearColor(shown_.background.r, shown_.background.g, shown_.background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    // The part of the moved picture inside the viewport, copied without a scissor (which would
+    // make the driver draw it). Rows from the top of the picture, px across, py down:
+    const int sx = shown_.shake_x, sy = shown_.shake_y;
+    const int px0 = std::max(0, -sx), px1 = std::min(v.width, v.width - sx);
+    const int py0 = std::max(0, -sy), py1 = std::min(v.height, v.height - sy);
+    if (px1 > px0 && py1 > py0) {
+        // ... go to these window rows (GL's, from the bottom): the picture's top to the upper one.
+        const int top = shown_.window_height - (v.y + py0 + sy), low = shown_.window_height - (v.y + py1 + sy);
+        const int dx0 = v.x + px0 + sx, dx1 = v.x + px1 + sx;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
+        if (top_down_)
+            glBlitFramebuffer(px0, py0, px1, py1, dx0, top, dx1, low, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        else
+            glBlitFramebuffer(px0, v.height - py1, px1, v.height - py0, dx0, low, dx1, top, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<uint8_t> GlRenderer::read_pixels(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
+    // The window's back buffer holds nothing sure once it was shown: the picture goes there again.
+    present();
     const size_t row = static_cast<size_t>(window_width) * 4;
     std::vector<uint8_t> bottom_up(row * static_cast<size_t>(window_height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -34,7 +34,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The renderer draws into pictures of its own, with their own depth, and copies them in.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     // A window that fits the screen it opens on, keeping the portrait shape.
     int width = std::max(1, config.width), height = std::max(1, config.height);
@@ -139,6 +140,7 @@ WindowEvents GameWindow::poll(int wait_ms) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) out.quit = true;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) out.exposed = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

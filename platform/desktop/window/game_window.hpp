@@ -1,7 +1,8 @@
 #pragma once
 // The game's window on SDL2: a resizable portrait window with an OpenGL 3.3
-// core context (depth buffer, vsync), its events turned into the game's one
-// finger and into the few window commands the game knows.
+// core context (vsync; no depth buffer: the renderer draws off-screen), its
+// events turned into the game's one finger and into the few window commands
+// the game knows.
 //
 // Keys: F11 toggles full screen; Ctrl+Q quits, as does the close button.
 
@@ -30,6 +31,7 @@ struct WindowEvents {
     std::vector<engine::PointerEvent> pointer;  // canvas pixels, in order
     std::vector<bool> pause_notices;            // true: focus lost, false: focus back
     bool quit = false;
+    bool exposed = false;  // the window lost what it showed (uncovered, restored): present it again
 };
 
 class GameWindow {
