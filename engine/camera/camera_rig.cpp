@@ -90,8 +90,19 @@ void CameraRig::start_blend(CameraSpot* spot) {
     from_fov_ = camera ? camera->field_of_view : 0;
 }
 
+CameraSpot* CameraRig::current_winner() {
+    // A spot that stops being live leaves the list (its disable event), so the
+    // winner cannot change while the list stays the same.
+    const uint64_t revision = live_spots().revision();
+    if (revision != spots_revision_) {
+        winner_ = winning_spot(world());
+        spots_revision_ = revision;
+    }
+    return winner_;
+}
+
 void CameraRig::late_update() {
-    CameraSpot* winner = winning_spot(world());
+    CameraSpot* winner = current_winner();
     if (winner != spot_.get()) {
         if (!winner) {
             // Nothing to look from: the camera stays where it is.

@@ -89,6 +89,8 @@ private:
     };
     bool placement_unchanged() const;
     void remember_placement(Camera* camera);
+    // winning_spot(), kept while no spot is enabled or disabled anywhere.
+    CameraSpot* current_winner();
 
     Ref<CameraSpot> spot_;
     bool blending_ = false;
@@ -98,6 +100,8 @@ private:
     Quat from_rotation_{};
     float from_fov_ = 0;
     Held held_;
+    uint64_t spots_revision_ = ~uint64_t{0};
+    CameraSpot* winner_ = nullptr;
 };
 
 }  // namespace engine

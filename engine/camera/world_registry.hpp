@@ -4,6 +4,8 @@
 // scene walk. Worlds may run on different threads, hence the lock.
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -18,15 +20,21 @@ public:
     void add(const World* world, T* item) {
         std::lock_guard lock(mutex_);
         auto& list = lists_[world];
-        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+        if (std::find(list.begin(), list.end(), item) != list.end()) return;
+        list.push_back(item);
+        ++revision_;
     }
     void remove(const World* world, T* item) {
         std::lock_guard lock(mutex_);
         auto it = lists_.find(world);
         if (it == lists_.end()) return;
-        std::erase(it->second, item);
+        if (std::erase(it->second, item) == 0) return;
+        ++revision_;
         if (it->second.empty()) lists_.erase(it);  // a later world at the same address starts clean
     }
+    // Rises whenever an item joins or leaves any world's list: what is worked out
+    // from the lists holds while it stays the same.
+    uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
     // Calls fn(item) for each live item in the order they were enabled, under the
     // lock: fn must not add or remove items.
     template <class Fn>
@@ -51,6 +59,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    std::atomic<uint64_t> revision_{0};
     std::unordered_map<const World*, std::vector<T*>> lists_;
 };
 

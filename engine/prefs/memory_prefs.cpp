@@ -1,5 +1,6 @@
 #include "engine/prefs/memory_prefs.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -74,6 +75,7 @@ std::vector<PrefEntry> MemoryPrefs::entries() const {
     std::vector<PrefEntry> out;
     out.reserve(values_.size());
     for (const auto& [key, value] : values_) out.push_back(PrefEntry{key, value});
+    std::sort(out.begin(), out.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
     return out;
 }
 

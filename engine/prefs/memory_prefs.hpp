@@ -3,9 +3,9 @@
 // whose file store could not be opened.
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,7 +46,12 @@ public:
     std::string unsaved_reason() const override { return unsaved_reason_; }
 
 private:
-    std::map<std::string, PrefValue, std::less<>> values_;
+    // Found by hash: the game reads some keys every frame. entries() gives them in key order.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> values_;
     std::string unsaved_reason_;
 };
 

@@ -379,3 +379,48 @@ TEST(CameraRig, AHeldCameraIsWhereAFreshPlacementPutsItAfterEveryKindOfChange) {
         }
     }
 }
+
+// The rig keeps the winning spot while no spot anywhere is enabled or
+// disabled; after every kind of change it must follow what a fresh look at
+// the live spots picks.
+TEST(CameraRig, TheKeptWinnerIsWhatAFreshLookPicksAfterEveryKindOfChange) {
+    RigScene scene(0.0f);
+    World elsewhere;
+    GameObject* far_spot = elsewhere.create("far spot");
+    far_spot->add<CameraSpot>();
+    far_spot->set_active(false);
+    GameObject* stand = scene.world.create("stand");
+    GameObject* nested = scene.world.create("nested spot", stand);
+    nested->add<CameraSpot>();
+    auto& s = scene.spots;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a spot shown", [&] { s[0]->set_active(true); }},
+        {"another shown", [&] { s[1]->set_active(true); }},
+        {"the winner's spot component disabled", [&] { s[1]->get<CameraSpot>()->set_enabled(false); }},
+        {"and enabled again", [&] { s[1]->get<CameraSpot>()->set_enabled(true); }},
+        {"a spot's parent hidden", [&] { stand->set_active(false); }},
+        {"and shown again", [&] { stand->set_active(true); }},
+        {"a spot in another world shown", [&] { far_spot->set_active(true); }},
+        {"a new spot made", [&] { scene.world.create("new spot")->add<CameraSpot>(); }},
+        {"the winner destroyed", [&] { scene.world.destroy(scene.world.find("new spot")); }},
+        {"a spot copied", [&] { scene.world.instantiate(*s[0]); }},
+        {"every spot hidden", [&] {
+             for (const auto& root : scene.world.roots())
+                 if (root.get() != scene.cam) root->set_active(false);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        scene.world.step();  // a destroy is carried out at the end of this frame
+        for (int frame = 0; frame < 2; ++frame) {
+            scene.world.step();
+            EXPECT_EQ(scene.rig->current_spot(), CameraRig::winning_spot(scene.world)) << "frame " << frame;
+        }
+    }
+}
