@@ -295,6 +295,38 @@ constexpr GLenum kPictureLayout = GL_RGBA;
 constexpr GLenum kPictureLayout = GL_BGRA;
 #endif
 
+// How the window stores depth, to be matched by a picture copied into it with its depth.
+struct DepthFormat {
+    GLenum internal = 0;  // 0: none that a picture can match
+    bool stencil = false;
+};
+
+DepthFormat window_depth_format() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint type = GL_NONE, bits = 0, kind = GL_NONE, stencil_type = GL_NONE, stencil_bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                              &kind);
+    }
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &stencil_type);
+    if (stencil_type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                              &stencil_bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (stencil_bits > 0) return bits == 24 && stencil_bits == 8 ? DepthFormat{GL_DEPTH24_STENCIL8, true} : DepthFormat{};
+    if (kind == GL_FLOAT && bits == 32) return {GL_DEPTH_COMPONENT32F, false};
+    if (bits == 16) return {GL_DEPTH_COMPONENT16, false};
+    if (bits == 24) return {GL_DEPTH_COMPONENT24, false};
+#ifndef __EMSCRIPTEN__
+    if (bits == 32) return {GL_DEPTH_COMPONENT32, false};
+#endif
+    return {};
+}
+
 void free_target(Target& t) {
     glDeleteFramebuffers(1, &t.fbo);
     glDeleteTextures(1, &t.colour);
@@ -303,7 +335,7 @@ void free_target(Target& t) {
 }
 
 // False when the driver cannot draw into such a picture.
-bool make_target(Target& t, int width, int height) {
+bool make_target(Target& t, int width, int height, DepthFormat depth) {
     free_target(t);
     t.width = width;
     t.height = height;
@@ -314,23 +346,16 @@ bool make_target(Target& t, int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kPictureLayout, GL_UNSIGNED_BYTE, nullptr);
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, depth.internal, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, t.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete;
-}
-
-// Copies all of `from` over `to` (both the same size).
-void copy_target(const Target& from, const Target& to) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
-    glBlitFramebuffer(0, 0, from.width, from.height, 0, 0, to.width, to.height,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
 // The upper 3 x 3 of the inverse transpose: normals stay at right angles under any scale.
@@ -347,7 +372,7 @@ public:
 
     bool draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
               float shake_x, float shake_y) override;
-    void show_again() override { present(); }
+    void show_again() override { compose_last(); }
     std::vector<uint8_t> read_pixels(int window_width, int window_height) override;
     Counts counts() const override {
         Counts c = counts_;
@@ -395,11 +420,34 @@ private:
     // Which of a list draw_meshes() draws.
     enum class Which { All, Still, Moving };
     void draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& view_projection, Which which = Which::All);
-    void draw_scene(const engine::Camera& camera, const Mat4& view_projection);
-    // The picture into the window's back buffer, where `shown_` says.
-    void present();
-    // The quads of canvas_, but those folds_ took into the rest.
-    void draw_canvas();
+    // Where and how a frame goes into the window.
+    struct Shown {
+        int window_width = 0, window_height = 0;
+        Viewport viewport;
+        int shake_x = 0, shake_y = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    // Everything a frame is drawn from.
+    struct Frame {
+        SceneDrawList scene;
+        std::vector<CanvasQuad> canvas;
+        FoldedOverlays folds;
+        bool camera = false;
+        StillView view;
+        Vec3 right, up;  // the camera's, for the particles
+        Shown shown;
+        StillLayer::Use use = StillLayer::Use::None;
+    };
+    // Draws `f` into the window's back buffer.
+    void compose(const Frame& f);
+    void draw_scene(const Frame& f);
+    // The kept still part into the window where `f` puts its picture; false when the driver
+    // cannot copy it (then nothing is kept from now on).
+    bool copy_still(const Frame& f);
+    // The last frame drawn, into the back buffer again.
+    void compose_last();
+    // The quads of the frame's canvas, but those its folds took into the rest.
+    void draw_canvas(const Frame& f);
     // Appends a quad's two triangles; `corners` top-left, top-right, bottom-right, bottom-left.
     void push_quad(const Vec3 corners[4], float u0, float v0, float u1, float v1, Color c);
     void flush_sprites(const Mat4& transform);
@@ -421,9 +469,6 @@ private:
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;
-    SceneDrawList scene_;
-    std::vector<CanvasQuad> canvas_;
-    FoldedOverlays folds_;
     QuadBatcher batcher_;
     std::vector<Batch> styles_;  // by canvas quad: how it draws
     std::vector<Vertex2D> sprites_;
@@ -432,29 +477,22 @@ private:
     uint64_t lit_frame_[kMeshVariants] = {};  // the frame whose light each mesh program has
     Vec3 to_light_, eye_;
 
-    // Each frame is drawn into picture_ and copied into the window; still_ keeps the scene's
-    // still part (still_layer.hpp). What the last drawn frame was made of is kept to tell
-    // whether the next one would be the same.
-    Target picture_, still_;
-    // Pictures are drawn with their top row first in memory, as a window's are (clip control's
-    // upper-left origin), so that the copy into the window needs no turning over: a software
-    // renderer then copies the bytes, else it draws the picture in (a sixth of a frame).
+    float dim_ = 1;  // the frame's scene factor (overlay_fold.hpp)
+
+    // still_ keeps the scene's still part (still_layer.hpp), drawn once and copied into the
+    // window each frame. What the last drawn frame was made of is kept: to tell whether the
+    // next one would be the same, and to draw it again for a screenshot or a window uncovered.
+    Target still_;
+    DepthFormat depth_format_;  // the window's, which still_ takes to be copied in with its depth
+    bool keep_ = true;          // whether the still part can be kept
+    bool copied_once_ = false;
+    // The kept picture is drawn with its top row first in memory, as a window's is (clip
+    // control's upper-left origin), so that the copy into the window needs no turning over: a
+    // software renderer then copies the bytes, else it draws the picture in (1.5 ms).
     bool top_down_ = false;
     StillLayer still_layer_;
-    // Where and how the picture goes into the window.
-    struct Shown {
-        int window_width = 0, window_height = 0;
-        Viewport viewport;
-        int shake_x = 0, shake_y = 0;
-        Color background;  // for the strip the shaken picture leaves
-        bool operator==(const Shown&) const = default;
-    };
+    Frame frame_, last_;
     bool have_picture_ = false;
-    Shown shown_;
-    bool had_camera_ = false;
-    StillView last_view_;
-    SceneDrawList last_scene_;
-    std::vector<CanvasQuad> last_canvas_;
     Counts counts_;
 };
 
@@ -522,10 +560,8 @@ bool GlRenderer::init(std::string& error) {
 #ifndef __EMSCRIPTEN__
     top_down_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
 #endif
-    if (!make_target(picture_, 16, 16)) {
-        error = "this context cannot draw into an off-screen picture";
-        return false;
-    }
+    depth_format_ = window_depth_format();
+    keep_ = depth_format_.internal != 0;
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "setting up OpenGL failed (error " + std::to_string(e) + ")";
         return false;
@@ -607,7 +643,6 @@ GlRenderer::~GlRenderer() {
         if (p.id) glDeleteProgram(p.id);
     for (const SpriteProgram& p : sprite_programs_)
         if (p.id) glDeleteProgram(p.id);
-    free_target(picture_);
     free_target(still_);
 }
 
@@ -764,7 +799,7 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
             normal_matrix(d.model, nm);
             glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, nm);
         }
-        const Color c = dimmed(d.color, folds_.scene);
+        const Color c = dimmed(d.color, dim_);
         glUniform4f(p.color, c.r, c.g, c.b, c.a);
         // See-through draws show their far side too.
         const bool cull = g->cull && !d.transparent;
@@ -801,7 +836,9 @@ void GlRenderer::draw_meshes(const std::vector<MeshDraw>& draws, const Mat4& vie
     glBindSampler(0, 0);
 }
 
-void GlRenderer::draw_scene(const engine::Camera& camera, const Mat4& view_projection) {
+void GlRenderer::draw_scene(const Frame& f) {
+    const SceneDrawList& scene = f.scene;
+    const Mat4& view_projection = f.view.view_projection;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -812,60 +849,102 @@ void GlRenderer::draw_scene(const engine::Camera& camera, const Mat4& view_proje
     glCullFace(GL_BACK);
     // The opaque draws hide one another by depth alone, so the still ones may come first, from
     // the kept picture, and the moving ones after: the same picture.
-    switch (still_layer_.plan(scene_.opaque)) {
-        case StillLayer::Use::None:
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            draw_meshes(scene_.opaque, view_projection);
-            break;
-        case StillLayer::Use::Build:
-            // Made when first needed, at the picture's size.
-            if (!still_.fbo) {
-                make_target(still_, picture_.width, picture_.height);
-                glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
-            }
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            draw_meshes(scene_.opaque, view_projection, Which::Still);
-            copy_target(picture_, still_);
-            glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
-            draw_meshes(scene_.opaque, view_projection, Which::Moving);
-            break;
-        case StillLayer::Use::Copy:
-            copy_target(still_, picture_);
-            glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
-            ++counts_.copied;
-            draw_meshes(scene_.opaque, view_projection, Which::Moving);
-            break;
+    bool copied = false;
+    if (f.use == StillLayer::Use::Build) {
+        const Viewport& v = f.shown.viewport;
+        if (!still_.fbo) keep_ = make_target(still_, v.width, v.height, depth_format_);
+        if (keep_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, still_.fbo);
+#ifndef __EMSCRIPTEN__
+            if (top_down_) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+#endif
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, v.width, v.height);
+            glClearColor(f.view.background.r, f.view.background.g, f.view.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depth_format_.stencil ? GL_STENCIL_BUFFER_BIT : 0));
+            draw_meshes(scene.opaque, view_projection, Which::Still);
+#ifndef __EMSCRIPTEN__
+            if (top_down_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+#endif
+        }
+    }
+    if (f.use != StillLayer::Use::None && keep_) copied = copy_still(f);
+    if (copied) {
+        if (f.use == StillLayer::Use::Copy) ++counts_.copied;
+        draw_meshes(scene.opaque, view_projection, Which::Moving);
+    } else {
+        draw_meshes(scene.opaque, view_projection);
     }
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw_meshes(scene_.transparent, view_projection);
+    draw_meshes(scene.transparent, view_projection);
 
-    if (!scene_.particles.empty()) {
-        const engine::Quat r = camera.object().world_rotation();
-        const Vec3 right = r.rotate(Vec3::right()), up = r.rotate(Vec3::up());
-        for (const ParticleSprite& p : scene_.particles) {
-            const Vec3 h = right * (p.size * 0.5f), v = up * (p.size * 0.5f);
+    if (!scene.particles.empty()) {
+        for (const ParticleSprite& p : scene.particles) {
+            const Vec3 h = f.right * (p.size * 0.5f), v = f.up * (p.size * 0.5f);
             const Vec3 corners[4] = {p.center - h + v, p.center + h + v, p.center + h - v, p.center - h - v};
-            push_quad(corners, 0, 0, 1, 1, dimmed(p.color, folds_.scene));
+            push_quad(corners, 0, 0, 1, 1, dimmed(p.color, dim_));
         }
         batches_.push_back({white_, QuadKind::Disc, 0, static_cast<GLsizei>(sprites_.size())});
         flush_sprites(view_projection);
     }
     glDepthMask(GL_TRUE);
-    if (!scene_.over_opaque.empty() || !scene_.over_transparent.empty()) {
+    if (!scene.over_opaque.empty() || !scene.over_transparent.empty()) {
         // Over everything drawn so far, its own parts still hiding one another.
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_BLEND);
-        draw_meshes(scene_.over_opaque, view_projection);
+        draw_meshes(scene.over_opaque, view_projection);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        draw_meshes(scene_.over_transparent, view_projection);
+        draw_meshes(scene.over_transparent, view_projection);
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::copy_still(const Frame& f) {
+    const Shown& w = f.shown;
+    const Viewport& v = w.viewport;
+    // The part of the moved picture inside the viewport, copied without a scissor (which would
+    // make the driver draw it). Rows from the top of the picture, px across, py down ...
+    const int sx = w.shake_x, sy = w.shake_y;
+    const int px0 = std::max(0, -sx), px1 = std::min(v.width, v.width - sx);
+    const int py0 = std::max(0, -sy), py1 = std::min(v.height, v.height - sy);
+    if (px1 > px0 && py1 > py0) {
+        // ... to these window rows (GL's, from the bottom): the picture's top to the upper one.
+        const int top = w.window_height - (v.y + py0 + sy), low = w.window_height - (v.y + py1 + sy);
+        const int dx0 = v.x + px0 + sx, dx1 = v.x + px1 + sx;
+        const GLbitfield mask =
+            GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depth_format_.stencil ? GL_STENCIL_BUFFER_BIT : 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        if (top_down_)
+            glBlitFramebuffer(px0, py0, px1, py1, dx0, top, dx1, low, mask, GL_NEAREST);
+        else
+            glBlitFramebuffer(px0, v.height - py1, px1, v.height - py0, dx0, low, dx1, top, mask, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    // The first copy tells whether the driver takes the window's depth from a picture.
+    if (!copied_once_) {
+        copied_once_ = true;
+        if (glGetError() != GL_NO_ERROR) keep_ = false;
+    }
+    if (!keep_) {
+        // Nothing kept after all: the viewport as it was before the copy, the opaque draws drawn whole.
+        const Color& bg = f.view.background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glViewport(v.x + sx, w.window_height - v.y - v.height - sy, v.width, v.height);
+    return keep_;
 }
 
 void GlRenderer::push_quad(const Vec3 c[4], float u0, float v0, float u1, float v1, Color col) {
@@ -916,14 +995,16 @@ void GlRenderer::flush_sprites(const Mat4& transform) {
     batches_.clear();
 }
 
-void GlRenderer::draw_canvas() {
+void GlRenderer::draw_canvas(const Frame& f) {
+    const std::vector<CanvasQuad>& canvas = f.canvas;
+    const FoldedOverlays& folds = f.folds;
     upload_atlas();
     // Canvas pixels to window pixels.
     const float to_pixels = viewport_width_ / engine::kReferenceWidth;
     // How each quad draws, then the quads gathered into as few draws as the overlaps allow.
-    for (size_t i = 0; i < canvas_.size(); ++i) {
-        if (folds_.folded[i]) continue;
-        const CanvasQuad& q = canvas_[i];
+    for (size_t i = 0; i < canvas.size(); ++i) {
+        if (folds.folded[i]) continue;
+        const CanvasQuad& q = canvas[i];
         GLuint texture = 0, sampler_id = 0;
         QuadKind kind = q.kind;
         bool opaque = kind == QuadKind::Plain;
@@ -956,11 +1037,11 @@ void GlRenderer::draw_canvas() {
         Batch batch = styles_[group.quads.front()];
         batch.first = static_cast<GLint>(sprites_.size());
         for (uint32_t i : group.quads) {
-            const CanvasQuad& q = canvas_[i];
+            const CanvasQuad& q = canvas[i];
             const engine::Rect& r = q.rect;
             const Vec3 corners[4] = {
                 {r.x, r.y, 0}, {r.right(), r.y, 0}, {r.right(), r.bottom(), 0}, {r.x, r.bottom(), 0}};
-            push_quad(corners, q.u0, q.v0, q.u1, q.v1, dimmed(q.color, folds_.quads[i]));
+            push_quad(corners, q.u0, q.v0, q.u1, q.v1, dimmed(q.color, folds.quads[i]));
         }
         batch.count = static_cast<GLsizei>(sprites_.size()) - batch.first;
         batches_.push_back(batch);
@@ -1001,7 +1082,6 @@ void GlRenderer::purge() {
 
 bool GlRenderer::draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
                       float shake_x, float shake_y) {
-    ++frames_;
     if (viewport.width <= 0 || viewport.height <= 0) {
         // No picture: the window black.
         have_picture_ = false;
@@ -1012,121 +1092,103 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     }
-    viewport_width_ = static_cast<float>(viewport.width);
-    viewport_height_ = static_cast<float>(viewport.height);
-    const int sx = static_cast<int>(shake_x), sy = static_cast<int>(shake_y);
-
-    canvas_.clear();
-    build_canvas_draw_list(world, *text_, canvas_);
+    Frame& f = frame_;
+    f.shown = {window_width, window_height, viewport, static_cast<int>(shake_x), static_cast<int>(shake_y)};
+    f.canvas.clear();
+    build_canvas_draw_list(world, *text_, f.canvas);
     // Shaken, the canvas leaves a strip of the picture uncovered, which an overlay does not darken.
-    if (sx == 0 && sy == 0)
-        fold_overlays(canvas_, folds_);
+    if (f.shown.shake_x == 0 && f.shown.shake_y == 0)
+        fold_overlays(f.canvas, f.folds);
     else
-        fold_nothing(canvas_, folds_);
+        fold_nothing(f.canvas, f.folds);
 
     engine::Camera* camera = world.main_camera();
-    const Color bg = dimmed(camera ? camera->background : Color{0, 0, 0, 1}, folds_.scene);
-    StillView view{Mat4::identity(), {}, bg, folds_.scene, viewport.width, viewport.height};
+    f.camera = camera != nullptr;
+    const Color bg = dimmed(camera ? camera->background : Color{0, 0, 0, 1}, f.folds.scene);
+    f.view = {Mat4::identity(), {}, bg, f.folds.scene, viewport.width, viewport.height};
+    f.use = StillLayer::Use::None;
     if (camera) {
-        build_scene_draw_list(world, *camera, scene_);
-        view.view_projection = camera->projection_matrix() * camera->view_matrix();
-        view.eye = camera->object().world_position();
-        still_layer_.mark(view, scene_.opaque);
+        build_scene_draw_list(world, *camera, f.scene);
+        f.view.view_projection = camera->projection_matrix() * camera->view_matrix();
+        f.view.eye = camera->object().world_position();
+        const engine::Quat r = camera->object().world_rotation();
+        f.right = r.rotate(Vec3::right());
+        f.up = r.rotate(Vec3::up());
+        still_layer_.mark(f.view, f.scene.opaque);
     } else {
-        scene_.clear();
+        f.scene.clear();
     }
-    const Shown shown{window_width, window_height, viewport, sx, sy, bg};
 
     // The same frame as the last one drawn: the window shows it already.
-    if (have_picture_ && shown == shown_ && (camera != nullptr) == had_camera_ && view == last_view_ &&
-        text_->atlas().revision() == atlas_revision_ && canvas_ == last_canvas_ && same_scene(scene_, last_scene_)) {
+    if (have_picture_ && f.shown == last_.shown && f.camera == last_.camera && f.view == last_.view &&
+        f.right == last_.right && f.up == last_.up && text_->atlas().revision() == atlas_revision_ &&
+        f.canvas == last_.canvas && same_scene(f.scene, last_.scene)) {
         ++counts_.unchanged;
         return false;
     }
     ++counts_.drawn;
 
-    if (picture_.width != viewport.width || picture_.height != viewport.height) {
-        make_target(picture_, viewport.width, viewport.height);
+    if (still_.width != viewport.width || still_.height != viewport.height) {
         free_target(still_);
         still_layer_.forget();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
-#ifndef __EMSCRIPTEN__
-    if (top_down_) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-#endif
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, viewport.width, viewport.height);
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
-    if (camera) {
-        eye_ = view.eye;
-        // Light from above, a little from the left and from behind the usual camera.
-        to_light_ = Vec3{-0.35f, 0.85f, -0.4f}.normalized();
-        draw_scene(*camera, view.view_projection);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    draw_canvas();
-#ifndef __EMSCRIPTEN__
-    if (top_down_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-#endif
-
+    if (camera && keep_) f.use = still_layer_.plan(f.scene.opaque);
+    compose(f);
     have_picture_ = true;
-    shown_ = shown;
-    had_camera_ = camera != nullptr;
-    last_view_ = view;
-    std::swap(last_canvas_, canvas_);
-    std::swap(last_scene_, scene_);
-    present();
+    std::swap(last_, frame_);
     // Meshes and textures whose assets are gone are freed now and then.
     if (counts_.drawn % 120 == 0) purge();
     return true;
 }
 
-void GlRenderer::present() {
+void GlRenderer::compose(const Frame& f) {
+    ++frames_;
+    const Shown& w = f.shown;
+    const Viewport& v = w.viewport;
+    viewport_width_ = static_cast<float>(v.width);
+    viewport_height_ = static_cast<float>(v.height);
+    dim_ = f.folds.scene;
+    const bool bars = v.x > 0 || v.y > 0 || v.x + v.width < w.window_width || v.y + v.height < w.window_height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, shown_.window_width, shown_.window_height);
+    glViewport(0, 0, w.window_width, w.window_height);
     glClearColor(0, 0, 0, 1);
-    const Viewport& v = shown_.viewport;
-    // GL counts rows from the bottom.
-    const int bottom = shown_.window_height - v.y - v.height;
-    const bool bars = v.x > 0 || bottom > 0 || v.x + v.width < shown_.window_width ||
-                      v.y + v.height < shown_.window_height;
-    if (bars || !have_picture_) glClear(GL_COLOR_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    // A kept still part copied over all of the picture's area leaves nothing there to clear
+    // (clearing first would cost the driver a pass over the window).
+    const bool covered = f.camera && f.use != StillLayer::Use::None && keep_ && w.shake_x == 0 && w.shake_y == 0;
+    // The bars black; the picture's own area is cleared to its background below.
+    if (bars || !covered) glClear((covered ? 0 : GL_DEPTH_BUFFER_BIT) | (bars ? GL_COLOR_BUFFER_BIT : 0));
+    // GL counts rows from the bottom; the shake moves the picture, the bars stay.
+    glViewport(v.x + w.shake_x, w.window_height - v.y - v.height - w.shake_y, v.width, v.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, w.window_height - v.y - v.height, v.width, v.height);
+    const Color& bg = f.view.background;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    if (!covered) glClear(GL_COLOR_BUFFER_BIT);
+    if (f.camera) {
+        eye_ = f.view.eye;
+        // Light from above, a little from the left and from behind the usual camera.
+        to_light_ = Vec3{-0.35f, 0.85f, -0.4f}.normalized();
+        draw_scene(f);
+    }
+    draw_canvas(f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::compose_last() {
     if (!have_picture_) return;
-    const bool shaken = shown_.shake_x != 0 || shown_.shake_y != 0;
-    if (shaken) {
-        // The strip the moved picture leaves shows the background; the bars stay black.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(v.x, bottom, v.width, v.height);
-        glClearColor(shown_.background.r, shown_.background.g, shown_.background.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    }
-    // The part of the moved picture inside the viewport, copied without a scissor (which would
-    // make the driver draw it). Rows from the top of the picture, px across, py down:
-    const int sx = shown_.shake_x, sy = shown_.shake_y;
-    const int px0 = std::max(0, -sx), px1 = std::min(v.width, v.width - sx);
-    const int py0 = std::max(0, -sy), py1 = std::min(v.height, v.height - sy);
-    if (px1 > px0 && py1 > py0) {
-        // ... go to these window rows (GL's, from the bottom): the picture's top to the upper one.
-        const int top = shown_.window_height - (v.y + py0 + sy), low = shown_.window_height - (v.y + py1 + sy);
-        const int dx0 = v.x + px0 + sx, dx1 = v.x + px1 + sx;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
-        if (top_down_)
-            glBlitFramebuffer(px0, py0, px1, py1, dx0, top, dx1, low, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        else
-            glBlitFramebuffer(px0, v.height - py1, px1, v.height - py0, dx0, low, dx1, top, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The kept still part is the one that frame was drawn with: it is made again only when a frame is drawn.
+    const StillLayer::Use use = last_.use;
+    if (use == StillLayer::Use::Build) last_.use = StillLayer::Use::Copy;
+    compose(last_);
+    last_.use = use;
 }
 
 std::vector<uint8_t> GlRenderer::read_pixels(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
-    // The window's back buffer holds nothing sure once it was shown: the picture goes there again.
-    present();
+    // The window's back buffer holds nothing sure once it was shown: the last frame goes there again.
+    compose_last();
     const size_t row = static_cast<size_t>(window_width) * 4;
     std::vector<uint8_t> bottom_up(row * static_cast<size_t>(window_height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -4,10 +4,9 @@
 // light and ambient, then the canvas on top. Needs a current context for its
 // whole life; uploads textures and meshes again when their revision changes.
 //
-// Each frame is drawn off-screen and copied into the window's back buffer; a
-// frame that would draw exactly what the last one drew is not drawn at all, and
-// the scene's still part is kept drawn while the view holds
-// (platform/draw/still_layer.hpp). The window's own framebuffer needs no depth.
+// A frame that would draw exactly what the last one drew is not drawn at all,
+// and the scene's still part is kept drawn off-screen while the view holds,
+// copied into the window each frame (platform/draw/still_layer.hpp).
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +35,7 @@ public:
     virtual bool draw(engine::World& world, int window_width, int window_height, const Viewport& viewport,
                       float shake_x = 0, float shake_y = 0) = 0;
 
-    // Puts the last drawn picture into the back buffer again, for a window that lost what it
+    // Draws the last drawn frame into the back buffer again, for a window that lost what it
     // showed (uncovered, say) to be presented.
     virtual void show_again() = 0;
 

@@ -34,8 +34,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The renderer draws into pictures of its own, with their own depth, and copies them in.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     // A window that fits the screen it opens on, keeping the portrait shape.
     int width = std::max(1, config.width), height = std::max(1, config.height);

@@ -1,8 +1,7 @@
 #pragma once
 // The game's window on SDL2: a resizable portrait window with an OpenGL 3.3
-// core context (vsync; no depth buffer: the renderer draws off-screen), its
-// events turned into the game's one finger and into the few window commands
-// the game knows.
+// core context (depth buffer, vsync), its events turned into the game's one
+// finger and into the few window commands the game knows.
 //
 // Keys: F11 toggles full screen; Ctrl+Q quits, as does the close button.
 
