@@ -412,6 +412,7 @@ void World::run_updates(bool late) {
 }
 
 void World::run_animation(float dt) {
+    previous_animation_time_ = std::exchange(animation_time_, time_);
     // Components made during the step wait for the next one.
     const uint64_t last_seq = next_component_seq_ - 1;
     for (animating_at_ = 0; animating_at_ < animated_.size(); ++animating_at_) {
@@ -426,6 +427,14 @@ void World::run_animation(float dt) {
         c->in_animated_list_ = false;
         return true;
     });
+}
+
+double World::last_animation_turn(const Component& c) const {
+    if (animating_at_ == kNotAnimating) return animation_time_;
+    // In the middle of a step: has the position reached c's place by creation?
+    const auto at = std::lower_bound(animated_.begin(), animated_.end(), &c,
+                                     [](const Component* a, const Component* b) { return a->seq_ < b->seq_; });
+    return static_cast<size_t>(at - animated_.begin()) <= animating_at_ ? animation_time_ : previous_animation_time_;
 }
 
 void World::resume_animating(Component& c) {

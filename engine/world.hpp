@@ -145,6 +145,10 @@ public:
     // Animation players, tweens and particle systems the next animation step visits:
     // those playing (or about to). Idle ones cost a frame nothing.
     size_t animating_count() const { return animated_.size(); }
+    // The time of the latest animation step in which `c`'s turn has come: where the
+    // frame clock of a player visited in every step stands. A player that leaves the
+    // step while its object is inactive sets its clock here when it comes back.
+    double last_animation_turn(const Component& c) const;
 
     // Application focus: tells every component (on_application_pause).
     void notify_pause(bool paused);
@@ -252,6 +256,8 @@ private:
     std::vector<Component*> animated_;
     static constexpr size_t kNotAnimating = ~size_t{0};
     size_t animating_at_ = kNotAnimating;
+    double animation_time_ = 0;           // the clock at the latest animation step
+    double previous_animation_time_ = 0;  // and at the one before
     std::vector<Ref<Component>> pending_start_;
     int batch_depth_ = 0;
     std::vector<Ref<Component>> batch_;

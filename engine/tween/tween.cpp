@@ -12,6 +12,11 @@ Tween::Tween(const Tween& other)
     : Component(other), on_complete(other.on_complete), track_(other.track_.settings) {}
 
 void Tween::on_enable() {
+    if (parked_) {
+        parked_ = false;
+        track_.set_clock(world().last_animation_turn(*this));
+        resume_animating();
+    }
     if (enabled_once_) return;
     enabled_once_ = true;
     if (!track_.settings.autoplay) return;
@@ -59,7 +64,13 @@ bool Tween::is_playing() const {
 
 bool Tween::animate(float /*dt*/) {
     settle();
-    if (track_.advance(object(), time(), active_and_enabled())) finish();
+    const bool running = active_and_enabled();
+    if (track_.advance(object(), time(), running)) finish();
+    if (!running && is_playing()) {
+        // Nothing moves until it is active and enabled again, which on_enable hears of.
+        parked_ = true;
+        return false;
+    }
     return is_playing();  // the callback may have restarted it
 }
 

@@ -62,6 +62,9 @@ private:
     void finish();
 
     TweenTrack track_;
+    // Playing while its object is inactive (or it is disabled): out of the
+    // animation step until on_enable brings it back.
+    bool parked_ = false;
     bool enabled_once_ = false;
     bool autoplay_pending_ = false;
     double autoplay_time_ = 0;

@@ -36,7 +36,20 @@ bool TweenRunner::animate(float /*dt*/) {
     // After the list is settled: a callback may start the next move.
     for (auto& callback : finished)
         if (callback) callback();
+    if (!running && !moves_.empty()) {
+        // Nothing moves until it is active and enabled again, which on_enable hears of.
+        parked_ = true;
+        return false;
+    }
     return !moves_.empty();
+}
+
+void TweenRunner::on_enable() {
+    if (!parked_) return;
+    parked_ = false;
+    const double last = world().last_animation_turn(*this);
+    for (Move& m : moves_) m.track.set_clock(last);
+    resume_animating();
 }
 
 }  // namespace engine

@@ -30,6 +30,9 @@ public:
     bool wants_animate() const override { return true; }
     bool animate(float dt) override;
 
+protected:
+    void on_enable() override;
+
 private:
     struct Move {
         uint64_t id = 0;
@@ -38,6 +41,9 @@ private:
     };
     std::vector<Move> moves_;
     uint64_t next_id_ = 1;
+    // Moves waiting while the object is inactive: out of the animation step
+    // until on_enable brings them back.
+    bool parked_ = false;
 };
 
 }  // namespace engine

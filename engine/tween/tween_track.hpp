@@ -69,6 +69,8 @@ public:
     // Moves by the clock's advance when playing and `running` (its owner is active);
     // otherwise only keeps the clock in step. True on the advance that completes it.
     bool advance(GameObject& target, double now, bool running);
+    // Sets the clock as if the last advance had been at `last` (see World::last_animation_turn).
+    void set_clock(double last) { clock_.restart(last); }
 
     bool is_playing() const { return playing_ && !complete_; }
     bool is_complete() const { return complete_; }

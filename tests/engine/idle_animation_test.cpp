@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/animation/animation.hpp"
 #include "engine/particles/particle_system.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/tween/tween_runner.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/world.hpp"
 
@@ -112,6 +115,124 @@ TEST(IdleAnimationOrder, WokenInTheStepTheyMoveWhereTheirPlaceComes) {
     world.step_frames(3);
     EXPECT_EQ(completed, (std::vector<std::string>{"caller@2", "later@2", "earlier@3"}));
     EXPECT_EQ(world.animating_count(), 0u);
+}
+
+// Drives a track the way the animation step drove every playing tween before
+// they could leave it: advanced in every step, moving only while `running`.
+class EveryStepTrack : public Component {
+public:
+    EveryStepTrack(TweenSettings settings, GameObject& target, std::function<bool()> running)
+        : track(std::move(settings)), target_(target), running_(std::move(running)) {}
+    TweenTrack track;
+    bool wants_animate() const override { return true; }
+    bool animate(float) override {
+        track.advance(target_, time(), running_());
+        return true;
+    }
+
+private:
+    GameObject& target_;
+    std::function<bool()> running_;
+};
+
+// Calls `act` in its update, its late update or its turn in the animation step.
+class Toggler : public Component {
+public:
+    enum Phase { Update, LateUpdate, Animate };
+    std::function<void(Phase)> act;
+    bool wants_animate() const override { return true; }
+    bool animate(float) override {
+        if (act) act(Animate);
+        return true;
+    }
+
+protected:
+    void update() override {
+        if (act) act(Update);
+    }
+    void late_update() override {
+        if (act) act(LateUpdate);
+    }
+};
+
+TweenSettings swing_settings(int loops) {
+    TweenSettings s;
+    s.to = {3, -1, 2};
+    s.from = Vec3{0, 0, 0};
+    s.duration = 0.4f;
+    s.delay = 0.1f;
+    s.loops = loops;
+    s.loop_type = LoopType::Yoyo;
+    s.ease = Ease::InOutSine;
+    s.autoplay = false;
+    return s;
+}
+
+// A tween or timed move playing while its object is inactive (or it is
+// disabled) leaves the animation step and comes back with on_enable. Wherever
+// in the frame its object is hidden and shown again (before the step, after
+// it, in the step before or after its turn), it moves exactly as a track
+// advanced in every step does.
+TEST(IdleAnimationOrder, PlayersOfInactiveObjectsMoveAsIfAdvancedInEveryStep) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        auto pick = [&](unsigned n) { return static_cast<int>(random() % n); };
+        World world;
+        Toggler* early = world.create("early")->add<Toggler>();
+        GameObject* parent = world.create("parent");
+        GameObject* swung = world.create("swung", parent);
+        GameObject* reference = world.create("reference");
+        GameObject* moved = world.create("moved", parent);
+        GameObject* moved_reference = world.create("moved reference");
+        const int loops = seed % 2 ? 5 : -1;
+        Tween* tween = swung->add<Tween>(swing_settings(loops));
+        auto* tween_reference = reference->add<EveryStepTrack>(swing_settings(loops), *reference,
+                                                               [tween] { return tween->active_and_enabled(); });
+        auto* runner = moved->add<TweenRunner>();
+        auto* runner_reference = moved_reference->add<EveryStepTrack>(
+            swing_settings(loops), *moved_reference, [runner] { return runner->active_and_enabled(); });
+        Toggler* late = world.create("late")->add<Toggler>();
+        world.step();
+        tween->play();
+        tween_reference->track.play(*reference, world.time());
+        runner->run(swing_settings(loops), {});
+        runner_reference->track.play(*moved_reference, world.time());
+
+        // Each frame, maybe one change at one moment of the frame.
+        int phase = -1, action = 0;
+        auto act = [&](Toggler::Phase now, bool early_one) {
+            const int wanted = now == Toggler::Animate ? (early_one ? 2 : 3) : now;
+            if (phase != wanted) return;
+            phase = -1;
+            switch (action) {
+                case 0: swung->set_active(!swung->active_self()); break;
+                case 1: parent->set_active(!parent->active_self()); break;
+                case 2: tween->set_enabled(!tween->enabled()); break;
+                case 3: runner->set_enabled(!runner->enabled()); break;
+                default: moved->set_active(!moved->active_self()); break;
+            }
+        };
+        early->act = [&](Toggler::Phase p) { act(p, true); };
+        late->act = [&](Toggler::Phase p) { act(p, false); };
+
+        int parked_frames = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            if (pick(3) == 0) {
+                phase = pick(4);
+                action = pick(5);
+            }
+            world.step();
+            ASSERT_EQ(std::memcmp(&swung->transform().position, &reference->transform().position, sizeof(Vec3)), 0)
+                << "frame " << frame;
+            ASSERT_EQ(tween->elapsed(), tween_reference->track.elapsed()) << "frame " << frame;
+            ASSERT_EQ(std::memcmp(&moved->transform().position, &moved_reference->transform().position, sizeof(Vec3)),
+                      0)
+                << "frame " << frame;
+            if (tween->is_playing() && !tween->active_and_enabled() && world.animating_count() < 6) ++parked_frames;
+        }
+        EXPECT_GT(parked_frames, 0) << "the tween left the step while it waited";
+    }
 }
 
 }  // namespace
