@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,23 @@ TEST(LazyLibrary, AnInstalledLibraryOpensAndGivesItsFunctions) {
 TEST(LazyLibraryDeathTest, AFunctionTheLibraryLacksStopsTheProgramSayingWhich) {
     platform::LazyLibrary maths("libm.so.6", "libc6");
     EXPECT_DEATH(maths.function("alibi_no_such_function"), "libm.so.6 has no function alibi_no_such_function");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's threads (sound, the build thread, the main thread) may each make the first call.
+TEST(LazyLibraryThreaded, ThreadsCallingAtOnceOpenItOnceAndAllGetTheFunction) {
+    platform::LazyLibrary maths("libm.so.6", "libc6");
+    std::vector<std::thread> threads;
+    std::vector<void*> found(8, nullptr);
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back([&maths, &found, i] { found[i] = maths.function("sqrt"); });
+    for (std::thread& t : threads) t.join();
+    for (void* address : found) EXPECT_EQ(address, found.front());
+    EXPECT_NE(found.front(), nullptr);
+    EXPECT_EQ(maths.open_error(), "");
 }
 
 }  // namespace
