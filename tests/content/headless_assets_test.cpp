@@ -79,7 +79,8 @@ TEST(HeadlessAssets, APicturePaintedLateEqualsOnePaintedAtOnce) {
 TEST(HeadlessAssets, AMeshBuiltLateEqualsOneBuiltAtOnce) {
     // Bit for bit: the same numbers, or the pictures would differ.
     const auto same = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
     };
     const auto shapes = [](const engine::Assets& assets) {
         std::map<std::string, engine::Mesh> out;
