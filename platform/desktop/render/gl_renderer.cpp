@@ -919,6 +919,12 @@ bool GlRenderer::copy_still(const Frame& f) {
         const int dx0 = v.x + px0 + sx, dx1 = v.x + px1 + sx;
         const GLbitfield mask =
             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depth_format_.stencil ? GL_STENCIL_BUFFER_BIT : 0);
+        // The first copy tells whether the driver takes the window's depth from a picture.
+        const bool first = !copied_once_;
+        copied_once_ = true;
+        if (first)
+            while (glGetError() != GL_NO_ERROR) {
+            }
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -926,24 +932,16 @@ bool GlRenderer::copy_still(const Frame& f) {
             glBlitFramebuffer(px0, py0, px1, py1, dx0, top, dx1, low, mask, GL_NEAREST);
         else
             glBlitFramebuffer(px0, v.height - py1, px1, v.height - py0, dx0, low, dx1, top, mask, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glEnable(GL_SCISSOR_TEST);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glEnable(GL_SCISSOR_TEST);
+        if (first && glGetError() != GL_NO_ERROR) keep_ = false;
     }
-    // The first copy tells whether the driver takes the window's depth from a picture.
-    if (!copied_once_) {
-        copied_once_ = true;
-        if (glGetError() != GL_NO_ERROR) keep_ = false;
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!keep_) {
         // Nothing kept after all: the viewport as it was before the copy, the opaque draws drawn whole.
         const Color& bg = f.view.background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    glViewport(v.x + sx, w.window_height - v.y - v.height - sy, v.width, v.height);
     return keep_;
 }
 
@@ -1117,6 +1115,7 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
         still_layer_.mark(f.view, f.scene.opaque);
     } else {
         f.scene.clear();
+        f.right = f.up = {};
     }
 
     // The same frame as the last one drawn: the window shows it already.
