@@ -126,11 +126,12 @@ private:
 // first frame does not need them. A clip played before its turn is made when first read.
 class ClipSynthesis {
 public:
+    // The clips are picked here, on the game's thread; the workers touch only them.
     explicit ClipSynthesis(const engine::Assets& assets)
-        : thread_([&assets] {
+        : thread_([clips = content::unmade_sound_clips(assets)] {
               // Linux sets the niceness of this thread alone; the workers it starts inherit it.
               setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-              content::synthesise_sound_clips(assets);
+              content::synthesise_sound_clips(clips);
           }) {}
     ~ClipSynthesis() { thread_.join(); }
     ClipSynthesis(const ClipSynthesis&) = delete;

@@ -433,10 +433,14 @@ std::shared_ptr<const engine::AudioClip> sound_clip(engine::Assets& assets, Soun
     return assets.add(make_sound_clip(kind));
 }
 
-void synthesise_sound_clips(const engine::Assets& assets) {
+std::vector<std::shared_ptr<const engine::AudioClip>> unmade_sound_clips(const engine::Assets& assets) {
     std::vector<std::shared_ptr<const engine::AudioClip>> clips;
     for (const std::string& name : assets.audio_clip_names())
         if (auto clip = assets.audio_clip(name); clip && !clip->synthesised()) clips.push_back(std::move(clip));
+    return clips;
+}
+
+void synthesise_sound_clips(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips) {
     // Side by side: each clip is made from its own numbers alone. A few workers share them
     // (every thread costs memory).
     std::atomic<size_t> next{0};

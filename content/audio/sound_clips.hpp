@@ -56,9 +56,11 @@ std::vector<std::shared_ptr<const engine::AudioClip>> make_sound_clips();
 
 // The clip registered in `assets` under its name; made and registered the first time.
 std::shared_ptr<const engine::AudioClip> sound_clip(engine::Assets& assets, SoundKind kind);
-// Synthesises every clip in `assets` not made yet, on a few threads, and returns when all
-// are done: for a game that will play them aloud.
-void synthesise_sound_clips(const engine::Assets& assets);
+// The clips registered in `assets` whose samples are not made yet.
+std::vector<std::shared_ptr<const engine::AudioClip>> unmade_sound_clips(const engine::Assets& assets);
+// Synthesises these clips on a few threads and returns when all are done: for a game that
+// will play them aloud. It reads no assets, so a window can run it beside the game.
+void synthesise_sound_clips(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips);
 
 // Creates one child of `holder` per audio source of the manager, named exactly as the
 // manager's field, with an AudioSource playing its clip, and binds the field to it.

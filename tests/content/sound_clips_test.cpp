@@ -207,7 +207,10 @@ TEST(SoundManagerSources, EveryFieldIsBoundToAChildNamedAfterItWithItsClip) {
 TEST(SoundClips, SynthesisingForAWindowMakesEveryRegisteredClip) {
     engine::Assets assets;
     for (const ClipCase& c : kCases) content::sound_clip(assets, c.kind);
-    content::synthesise_sound_clips(assets);
+    (void)assets.audio_clip(kCases[0].name)->samples();
+    const auto unmade = content::unmade_sound_clips(assets);
+    EXPECT_EQ(unmade.size(), std::size(kCases) - 1) << "a clip already made is left alone";
+    content::synthesise_sound_clips(unmade);
     for (const ClipCase& c : kCases) {
         const auto clip = assets.audio_clip(c.name);
         ASSERT_NE(clip, nullptr) << c.name;
