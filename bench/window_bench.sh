@@ -5,8 +5,8 @@
 # through the scanning phase to the interrogation room, and the CPU time of
 # the whole process per frame (game step, drawing, presenting; the driver's
 # threads included) over 600 drawn frames of the scanning phase and 600 of
-# the room. Goals: first frame under 250 ms, peak RSS under 120 MB, median
-# frame under 8 ms. Builds the release binary unless ALIBI_EXE names one.
+# the room. Goals: first frame under 80 ms, peak RSS under 95 MB, median
+# frame at most 1.5 ms. Builds the release binary unless ALIBI_EXE names one.
 # Needs GNU time (Debian package "time").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -96,11 +96,11 @@ try:
         g.quit()
         rss_mb = int(open(rss_file).read().split()[-1]) / 1024
     print(f"first frame: median {statistics.median(firsts):.0f} ms of {len(firsts)} starts "
-          f"(min {min(firsts):.0f}, max {max(firsts):.0f}); goal < 250 ms")
-    print(f"peak RSS: {rss_mb:.1f} MB; goal < 120 MB")
+          f"(min {min(firsts):.0f}, max {max(firsts):.0f}); goal < 80 ms")
+    print(f"peak RSS: {rss_mb:.1f} MB; goal < 95 MB")
     for name, s in (("scanning", scanning), ("room", room)):
         print(f"{name}: CPU per frame median {s['median']:.2f} ms, p90 {s['p90']:.2f} ms, max {s['max']:.2f} ms "
-              f"over 600 frames; goal median < 8 ms")
+              f"over 600 frames; goal median <= 1.5 ms")
 finally:
     xvfb.terminate(); xvfb.wait()
 PY
