@@ -315,21 +315,26 @@ int run_window_automation(const Options& options, const platform::DataFolder& fo
     engine::World& world = host->world();
     FirstFrame first_frame;
     // Draws the frame and presents it when it is new, or when the window lost what it showed.
-    const auto show = [&](bool exposed) {
-        if (!screen.draw(world)) {
-            if (!exposed) return;
-            screen.renderer->show_again();
-        }
+    const auto present = [&] {
         if (!first_frame.done()) timeline.mark("first frame drawn");
         screen.window->present();
         if (!first_frame.done()) timeline.mark("first frame presented");
         first_frame.presented();
     };
+    const auto show = [&](bool exposed) {
+        if (!screen.draw(world)) {
+            if (!exposed) return;
+            screen.renderer->show_again();
+        }
+        present();
+    };
     const auto screenshot = [&](const std::string& path) {
-        show(false);
-        return platform::write_png(
-            path, screen.window->drawable_width(), screen.window->drawable_height(),
-            screen.renderer->read_pixels(screen.window->drawable_width(), screen.window->drawable_height()));
+        // Read before presenting, while the back buffer surely holds the frame.
+        const bool fresh = screen.draw(world);
+        const int w = screen.window->drawable_width(), h = screen.window->drawable_height();
+        const std::vector<uint8_t> pixels = screen.renderer->read_pixels(w, h);
+        if (fresh) present();
+        return platform::write_png(path, w, h, pixels);
     };
     // `step` with drawing shows every frame; the window's events are taken meanwhile so it stays alive.
     AutomationSession session(world, screenshot, [&] { show(screen.window->poll(0).exposed); });

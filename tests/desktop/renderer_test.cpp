@@ -117,18 +117,24 @@ protected:
         return draw(*renderer, shake_x, shake_y);
     }
     bool draw(Renderer& r, float shake_x = 0, float shake_y = 0) {
-        return r.draw(*world_, kWidth, kHeight, platform::letterbox(kWidth, kHeight), shake_x, shake_y);
+        return r.draw(*world_, width, height, platform::letterbox(width, height), shake_x, shake_y);
     }
-    Pixels shown() { return renderer->read_pixels(kWidth, kHeight); }
+    Pixels shown() { return renderer->read_pixels(width, height); }
     // What a renderer that has kept nothing draws for the world as it is.
-    Pixels fresh() {
+    Pixels fresh(float shake_x = 0, float shake_y = 0) {
         std::string error;
         std::unique_ptr<Renderer> other = Renderer::create(&error);
         EXPECT_NE(other, nullptr) << error;
         if (!other) return {};
-        EXPECT_TRUE(draw(*other));
+        EXPECT_TRUE(draw(*other, shake_x, shake_y));
         EXPECT_EQ(other->counts().copied, 0u);
-        return other->read_pixels(kWidth, kHeight);
+        return other->read_pixels(width, height);
+    }
+    // How many pixels of the picture shown differ from what a renderer that has kept nothing
+    // draws. The other renderer draws into the same back buffer, so the picture is read first.
+    size_t differs_from_fresh(float shake_x = 0, float shake_y = 0) {
+        const Pixels mine = shown();
+        return differing(mine, fresh(shake_x, shake_y));
     }
     // Plays until the still part is kept and copied.
     void settle() {
@@ -143,6 +149,7 @@ protected:
         return n + (a.size() != b.size() ? 1 : 0);
     }
 
+    int width = kWidth, height = kHeight;  // of the part of the window drawn into
     std::unique_ptr<platform::GameWindow> window;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Renderer> renderer;
@@ -153,11 +160,11 @@ protected:
 
 TEST_F(KeptPicture, CopyingTheStillPartDrawsWhatAWholeFrameDraws) {
     settle();
-    EXPECT_EQ(differing(shown(), fresh()), 0u);
+    EXPECT_EQ(differs_from_fresh(), 0u);
     // The moving box passes behind the glass pane, which is drawn over it each frame.
     mover->transform().position = {2, 0.5f, 3};
     ASSERT_TRUE(frame());
-    EXPECT_EQ(differing(shown(), fresh()), 0u);
+    EXPECT_EQ(differs_from_fresh(), 0u);
 }
 
 // Something kept as still changes: the very next frame shows it as it is now, and so does
@@ -196,7 +203,7 @@ TEST_F(KeptPicture, AStillThingThatChangesShowsAtOnce) {
         EXPECT_GT(differing(before, after), 100u) << "the change shows";
         EXPECT_EQ(differing(after, fresh()), 0u);
         for (uint64_t i = 0; i < platform::StillLayer::kSettleFrames + 2; ++i) frame();
-        EXPECT_EQ(differing(shown(), fresh()), 0u) << "kept again";
+        EXPECT_EQ(differs_from_fresh(), 0u) << "kept again";
     }
 }
 
@@ -212,12 +219,12 @@ TEST_F(KeptPicture, AFrameLikeTheLastIsNotDrawnAndTheWindowStillShowsIt) {
     // Whatever the window's back buffer holds after presenting, the picture read is the one shown.
     window->present();
     EXPECT_EQ(differing(shown(), last), 0u);
-    EXPECT_EQ(differing(shown(), fresh()), 0u);
+    EXPECT_EQ(differs_from_fresh(), 0u);
     // Any change on the canvas draws the frame again.
     world_->find("Button")->get<engine::Image>()->color = {0.9f, 0.2f, 0.2f, 1};
     EXPECT_TRUE(draw(*renderer));
     EXPECT_GT(differing(shown(), last), 100u);
-    EXPECT_EQ(differing(shown(), fresh()), 0u);
+    EXPECT_EQ(differs_from_fresh(), 0u);
 }
 
 TEST_F(KeptPicture, AShakenPictureMovesWholeAndLeavesTheBackgroundBehind) {
@@ -247,6 +254,28 @@ TEST_F(KeptPicture, AShakenPictureMovesWholeAndLeavesTheBackgroundBehind) {
     EXPECT_EQ(differing(shown(), still), 0u);
 }
 
+// The still part kept again while the picture is shaken, or sits between bars: the moving
+// things still go where the whole frame puts them.
+TEST_F(KeptPicture, KeptAgainWhileShakenOrLetterboxed) {
+    settle();
+    crate->transform().position.x += 0.5f;
+    const uint64_t kept = renderer->counts().kept;
+    ASSERT_TRUE(frame(5, 3));
+    ASSERT_EQ(renderer->counts().kept, kept + 1);
+    EXPECT_EQ(differs_from_fresh(5, 3), 0u);
+
+    height = kHeight / 2;  // a wide window: bars left and right
+    ASSERT_GT(platform::letterbox(width, height).x, 0);
+    settle();
+    crate->transform().position.x -= 0.5f;
+    const uint64_t kept_wide = renderer->counts().kept;
+    ASSERT_TRUE(frame());
+    ASSERT_EQ(renderer->counts().kept, kept_wide + 1);
+    EXPECT_EQ(differs_from_fresh(), 0u);
+    ASSERT_TRUE(frame(-4, 6));
+    EXPECT_EQ(differs_from_fresh(-4, 6), 0u);
+}
+
 TEST_F(KeptPicture, AnotherWindowSizeDrawsAgainWithBlackBars) {
     settle();
     // A wide window: bars left and right.
@@ -267,7 +296,7 @@ TEST_F(KeptPicture, AnotherWindowSizeDrawsAgainWithBlackBars) {
     }
     EXPECT_FALSE(renderer->draw(*world_, w, h, v));
     EXPECT_TRUE(draw(*renderer)) << "the first size again";
-    EXPECT_EQ(differing(shown(), fresh()), 0u);
+    EXPECT_EQ(differs_from_fresh(), 0u);
 }
 
 }  // namespace

@@ -441,8 +441,9 @@ private:
     // Draws `f` into the window's back buffer.
     void compose(const Frame& f);
     void draw_scene(const Frame& f);
-    // The kept still part into the window where `f` puts its picture; false when the driver
-    // cannot copy it (then nothing is kept from now on).
+    // The kept still part into the window where `f` puts its picture (the window's framebuffer
+    // bound, its viewport and scissor set); false when the driver cannot copy it (then nothing
+    // is kept from now on).
     bool copy_still(const Frame& f);
     // The last frame drawn, into the back buffer again.
     void compose_last();
@@ -493,6 +494,7 @@ private:
     StillLayer still_layer_;
     Frame frame_, last_;
     bool have_picture_ = false;
+    bool back_holds_last_ = false;  // the latest draw() drew (the back buffer has it unless presented since)
     Counts counts_;
 };
 
@@ -868,7 +870,21 @@ void GlRenderer::draw_scene(const Frame& f) {
 #endif
         }
     }
-    if (f.use != StillLayer::Use::None && keep_) copied = copy_still(f);
+    if (f.use != StillLayer::Use::None) {
+        // Back into the window, where the picture goes.
+        const Shown& w = f.shown;
+        const Viewport& v = w.viewport;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(v.x + w.shake_x, w.window_height - v.y - v.height - w.shake_y, v.width, v.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, w.window_height - v.y - v.height, v.width, v.height);
+        copied = keep_ && copy_still(f);
+        if (!copied) {
+            // Nothing kept after all: the viewport cleared as the copy would have covered it.
+            glClearColor(f.view.background.r, f.view.background.g, f.view.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+    }
     if (copied) {
         if (f.use == StillLayer::Use::Copy) ++counts_.copied;
         draw_meshes(scene.opaque, view_projection, Which::Moving);
@@ -933,14 +949,8 @@ bool GlRenderer::copy_still(const Frame& f) {
         else
             glBlitFramebuffer(px0, v.height - py1, px1, v.height - py0, dx0, low, dx1, top, mask, GL_NEAREST);
         glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (first && glGetError() != GL_NO_ERROR) keep_ = false;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!keep_) {
-        // Nothing kept after all: the viewport as it was before the copy, the opaque draws drawn whole.
-        const Color& bg = f.view.background;
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     return keep_;
 }
@@ -1088,6 +1098,7 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
         glViewport(0, 0, window_width, window_height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        back_holds_last_ = true;
         return true;
     }
     Frame& f = frame_;
@@ -1123,6 +1134,7 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
         f.right == last_.right && f.up == last_.up && text_->atlas().revision() == atlas_revision_ &&
         f.canvas == last_.canvas && same_scene(f.scene, last_.scene)) {
         ++counts_.unchanged;
+        back_holds_last_ = false;
         return false;
     }
     ++counts_.drawn;
@@ -1134,6 +1146,7 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
     if (camera && keep_) f.use = still_layer_.plan(f.scene.opaque);
     compose(f);
     have_picture_ = true;
+    back_holds_last_ = true;
     std::swap(last_, frame_);
     // Meshes and textures whose assets are gone are freed now and then.
     if (counts_.drawn % 120 == 0) purge();
@@ -1176,7 +1189,13 @@ void GlRenderer::compose(const Frame& f) {
 }
 
 void GlRenderer::compose_last() {
-    if (!have_picture_) return;
+    if (!have_picture_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     // The kept still part is the one that frame was drawn with: it is made again only when a frame is drawn.
     const StillLayer::Use use = last_.use;
     if (use == StillLayer::Use::Build) last_.use = StillLayer::Use::Copy;
@@ -1186,8 +1205,8 @@ void GlRenderer::compose_last() {
 
 std::vector<uint8_t> GlRenderer::read_pixels(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
-    // The window's back buffer holds nothing sure once it was shown: the last frame goes there again.
-    compose_last();
+    // Once shown the back buffer holds nothing sure: the last frame goes there again.
+    if (!back_holds_last_) compose_last();
     const size_t row = static_cast<size_t>(window_width) * 4;
     std::vector<uint8_t> bottom_up(row * static_cast<size_t>(window_height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

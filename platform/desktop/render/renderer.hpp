@@ -40,7 +40,9 @@ public:
     virtual void show_again() = 0;
 
     // The last drawn frame as RGBA rows from the top, window_width * window_height * 4 bytes:
-    // what the window shows, whether or not the latest draw() drew.
+    // what the window shows, whether or not the latest draw() drew. After a draw() that drew,
+    // call it before presenting: the back buffer is read as it is. Otherwise the last frame is
+    // drawn into the back buffer again first (after presenting, it holds nothing sure).
     virtual std::vector<uint8_t> read_pixels(int window_width, int window_height) = 0;
 
     // What draw() did so far.
