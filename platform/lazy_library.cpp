@@ -10,10 +10,20 @@ namespace platform {
 const std::string& LazyLibrary::open_error() {
     std::call_once(once_, [this] {
         handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-        if (handle_) return;
-        const char* why = dlerror();
-        error_ = std::string(soname_) + " cannot be loaded (" + (why ? why : "no reason given") +
-                 "); it comes with the package " + package_;
+        if (!handle_) {
+            const char* why = dlerror();
+            error_ = std::string(soname_) + " cannot be loaded (" + (why ? why : "no reason given") +
+                     "); it comes with the package " + package_;
+            return;
+        }
+        for (const char* name : needed_) {
+            if (dlsym(handle_, name)) continue;
+            error_ = std::string(soname_) + " was found but has no function " + name +
+                     " (another library or an older version); the right one comes with the package " + package_;
+            dlclose(handle_);
+            handle_ = nullptr;
+            return;
+        }
     });
     return error_;
 }

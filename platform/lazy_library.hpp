@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,8 +18,12 @@ public:
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
-    // Opens the library the first time; empty when it is open, else why not (the same
-    // answer on every later call).
+    // A function the game calls (ALIBI_LAZY_FUNCTION names each one before main). A library
+    // that lacks one, a wrong file or an older version, is refused when it is opened, so the
+    // game says so at the start instead of stopping when that function is first called.
+    void needs(const char* function) { needed_.push_back(function); }
+    // Opens the library the first time; empty when it is open and has every needed function,
+    // else why not (the same answer on every later call).
     const std::string& open_error();
     // A function of the library. The game asks open_error() before it relies on a library,
     // so a library that cannot be opened here, or lacks the function, is a broken install:
@@ -29,6 +34,7 @@ private:
     const char* soname_;
     const char* package_;
     std::once_flag once_;
+    std::vector<const char*> needed_;
     void* handle_ = nullptr;
     std::string error_;
 };
@@ -41,4 +47,5 @@ private:
     extern "C" ret name params {                                                                \
         static const auto real = reinterpret_cast<decltype(&name)>((library).function(#name)); \
         return real args;                                                                       \
-    }
+    }                                                                                           \
+    [[maybe_unused]] static const bool alibi_lazy_needs_##name = ((library).needs(#name), true);

@@ -24,6 +24,18 @@ TEST(LazyLibrary, AnInstalledLibraryOpensAndGivesItsFunctions) {
     EXPECT_EQ(cosine(0.5), std::cos(0.5));
 }
 
+// Another library under the name, or an older version, opens but lacks a function the game
+// calls: that is told at the start in plain words, not found when the function is first called.
+TEST(LazyLibrary, ALibraryLackingANeededFunctionIsRefusedWhenOpened) {
+    platform::LazyLibrary maths("libm.so.6", "libc6 (>= 9)");
+    maths.needs("cos");
+    maths.needs("alibi_no_such_function");
+    const std::string why = maths.open_error();
+    EXPECT_NE(why.find("has no function alibi_no_such_function"), std::string::npos) << why;
+    EXPECT_NE(why.find("libc6 (>= 9)"), std::string::npos) << why;
+    EXPECT_EQ(maths.open_error(), why);
+}
+
 TEST(LazyLibraryDeathTest, AFunctionTheLibraryLacksStopsTheProgramSayingWhich) {
     platform::LazyLibrary maths("libm.so.6", "libc6");
     EXPECT_DEATH(maths.function("alibi_no_such_function"), "libm.so.6 has no function alibi_no_such_function");
