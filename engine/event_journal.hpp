@@ -25,7 +25,7 @@ public:
     // `fields` becomes the event object, with "kind" and "time" put first.
     void record(std::string kind, double time, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
         nlohmann::ordered_json e = {{"kind", std::move(kind)}, {"time", time}};
-        for (auto& [k, v] : fields.items()) e[k] = v;
+        for (auto it = fields.begin(); it != fields.end(); ++it) e[it.key()] = std::move(*it);
         std::lock_guard lock(mutex_);
         events_.push(std::move(e));
     }

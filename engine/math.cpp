@@ -49,6 +49,21 @@ Quat Quat::look_rotation(Vec3 forward, Vec3 up) {
     return q;
 }
 
+double fmod_by_float(double x, double period) {
+    // With a period of float precision (24 bits) and a quotient under 2^28, q * period
+    // is exact, and so is x - q * period when q is the true quotient (the remainder is
+    // representable). A quotient rounded to the next integer shows as a remainder
+    // out of [0, period) and is put right.
+    if (!(x > 0) || !(period > 0) || std::isinf(period) ||
+        static_cast<double>(static_cast<float>(period)) != period || !(x / period < 0x1p28))
+        return std::fmod(x, period);
+    const double q = std::floor(x / period);
+    const double r = x - q * period;
+    if (r < 0) return x - (q - 1) * period;
+    if (r >= period) return x - (q + 1) * period;
+    return r;
+}
+
 namespace {
 float wrap360(float deg) {
     float d = std::fmod(deg, 360.0f);

@@ -126,6 +126,11 @@ constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z +
 // (or -b, the same rotation). Unit quaternions in, a unit quaternion out.
 Quat slerp(Quat a, Quat b, float t);
 
+// std::fmod(x, period) for a period that is a float, bit for bit, without the
+// library's loop over every bit of the quotient: a looping clip wraps its
+// time every frame.
+double fmod_by_float(double x, double period);
+
 inline bool near(float a, float b, float eps = 1e-4f) { return std::fabs(a - b) <= eps; }
 inline bool near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return near(a.x, b.x, eps) && near(a.y, b.y, eps) && near(a.z, b.z, eps);

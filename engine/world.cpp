@@ -432,9 +432,11 @@ void World::run_animation(float dt) {
 double World::last_animation_turn(const Component& c) const {
     if (animating_at_ == kNotAnimating) return animation_time_;
     // In the middle of a step: has the position reached c's place by creation?
-    const auto at = std::lower_bound(animated_.begin(), animated_.end(), &c,
-                                     [](const Component* a, const Component* b) { return a->seq_ < b->seq_; });
-    return static_cast<size_t>(at - animated_.begin()) <= animating_at_ ? animation_time_ : previous_animation_time_;
+    const auto at =
+        std::lower_bound(animated_.begin(), animated_.end(), &c,
+                         [](const Component* a, const Component* b) { return a->seq_ < b->seq_; });
+    return static_cast<size_t>(at - animated_.begin()) <= animating_at_ ? animation_time_
+                                                                        : previous_animation_time_;
 }
 
 void World::resume_animating(Component& c) {

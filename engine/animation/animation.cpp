@@ -22,6 +22,11 @@ Animation::Animation(const Animation& other)
       clips_(other.clips_) {}
 
 void Animation::add_clip(AnimationClip clip) {
+    if (posing_ > 0) {
+        // The running pose lives in these clips: they stay as they are until it returns.
+        clips_in_use_.push_back(std::move(clips_));
+        clips_ = clips_in_use_.back();
+    }
     if (default_clip.empty()) default_clip = clip.name;
     if (AnimationClip* existing = find(clip.name)) {
         if (playing_ && &clips_[current_] == existing) playing_ = false;
@@ -77,8 +82,15 @@ void Animation::begin_clip(size_t index, double now) {
     clip_time_ = 0;
     clock_.restart(now);
     resume_animating();
-    // Copied: the pose may add clips.
-    if (auto pose = clips_[index].pose) pose(object(), 0.0f);
+    pose(index, 0.0f);
+}
+
+void Animation::pose(size_t index, float clip_time) {
+    const auto& fn = clips_[index].pose;
+    if (!fn) return;
+    ++posing_;
+    fn(object(), clip_time);
+    if (--posing_ == 0) clips_in_use_.clear();
 }
 
 bool Animation::play() {
@@ -149,8 +161,8 @@ bool Animation::animate(float /*dt*/) {
     clip_time_ += step * k;
     const double length = static_cast<double>(std::max(c.length, 0.0f));
     if (c.loop) {
-        const double shown = length > 0 ? std::fmod(clip_time_, length) : 0.0;
-        if (auto pose = c.pose) pose(object(), static_cast<float>(shown));
+        const double shown = length > 0 ? fmod_by_float(clip_time_, length) : 0.0;
+        pose(current_, static_cast<float>(shown));
         return true;
     }
     // Ends when the real time left, (length - t) / k, is within the tolerance.
@@ -158,11 +170,11 @@ bool Animation::animate(float /*dt*/) {
         clip_time_ = length;
         playing_ = false;
         const std::string name = c.name;
-        if (auto pose = c.pose) pose(object(), static_cast<float>(length));
+        pose(current_, static_cast<float>(length));
         if (auto callback = on_clip_end) callback(name);
         return playing_;  // the callback may have started a clip
     }
-    if (auto pose = c.pose) pose(object(), static_cast<float>(clip_time_));
+    pose(current_, static_cast<float>(clip_time_));
     return true;
 }
 

@@ -83,6 +83,9 @@ private:
     AnimationClip* find(std::string_view name);
     void settle();
     void begin_clip(size_t index, double now);
+    // Calls the clip's pose. A pose may add clips: the clips it runs from are kept
+    // aside, unchanged, until the outermost pose returns.
+    void pose(size_t index, float clip_time);
 
     std::vector<AnimationClip> clips_;
     bool playing_ = false;
@@ -91,6 +94,8 @@ private:
     FrameClock clock_;
     bool autoplay_pending_ = false;
     double autoplay_time_ = 0;
+    int posing_ = 0;
+    std::vector<std::vector<AnimationClip>> clips_in_use_;
 };
 
 }  // namespace engine

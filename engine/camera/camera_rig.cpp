@@ -123,12 +123,14 @@ void CameraRig::late_update() {
 bool CameraRig::placement_unchanged() const {
     if (!held_.valid || held_.spot_fov != spot_->field_of_view) return false;
     const GameObject& self = object();
-    if (!same(self.transform().position, held_.position) || !same(self.transform().euler, held_.euler)) return false;
+    if (!same(self.transform().position, held_.position) || !same(self.transform().euler, held_.euler))
+        return false;
     if (held_.spot_fov > 0) {
         const Camera* camera = held_.camera.get();
         if (!camera || camera->field_of_view != held_.spot_fov) return false;
     }
-    return chain_unchanged(&spot_->object(), held_.spot_chain) && chain_unchanged(self.parent(), held_.camera_chain);
+    return chain_unchanged(&spot_->object(), held_.spot_chain) &&
+           chain_unchanged(self.parent(), held_.camera_chain);
 }
 
 void CameraRig::remember_placement(Camera* camera) {

@@ -60,7 +60,8 @@ CanvasOrderCache::Roles roles_of(const Component& c, std::vector<CanvasOrderCach
     const std::type_info* type = &typeid(c);
     for (const auto& r : known)
         if (r.type == type) return r;
-    known.push_back({type, dynamic_cast<const Graphic*>(&c) != nullptr, dynamic_cast<const Selectable*>(&c) != nullptr});
+    known.push_back(
+        {type, dynamic_cast<const Graphic*>(&c) != nullptr, dynamic_cast<const Selectable*>(&c) != nullptr});
     return known.back();
 }
 
@@ -69,19 +70,24 @@ const CanvasOrderCache& settled_order(const World& world) {
     if (cache.revision == world.hierarchy_revision()) return cache;
     cache.nodes.clear();
     cache.candidates.clear();
+    cache.graphics.clear();
+    cache.selectables.clear();
     for (GameObject* outer : outer_canvases(cache.canvases)) collect(*outer, nullptr, cache.nodes);
     std::stable_sort(cache.nodes.begin(), cache.nodes.end(), [](const CanvasNode& a, const CanvasNode& b) {
         return a.canvas->sort_order() < b.canvas->sort_order();
     });
     for (size_t i = 0; i < cache.nodes.size(); ++i) {
-        CanvasOrderCache::Candidate candidate{i, {}, {}};
+        CanvasOrderCache::Candidate candidate{i, cache.graphics.size(), 0, cache.selectables.size(), 0};
         for (const auto& c : cache.nodes[i].object->components()) {
             const CanvasOrderCache::Roles roles = roles_of(*c, cache.roles);
-            if (roles.graphic) candidate.graphics.push_back(dynamic_cast<const Graphic*>(c.get()));
-            if (roles.selectable) candidate.selectables.push_back(dynamic_cast<const Selectable*>(c.get()));
+            if (roles.graphic) cache.graphics.push_back(dynamic_cast<const Graphic*>(c.get()));
+            if (roles.selectable) cache.selectables.push_back(dynamic_cast<const Selectable*>(c.get()));
         }
-        if (!candidate.graphics.empty() || !candidate.selectables.empty())
-            cache.candidates.push_back(std::move(candidate));
+        candidate.graphic_end = cache.graphics.size();
+        candidate.selectable_end = cache.selectables.size();
+        if (candidate.graphic_end > candidate.first_graphic ||
+            candidate.selectable_end > candidate.first_selectable)
+            cache.candidates.push_back(candidate);
     }
     cache.revision = world.hierarchy_revision();
     return cache;
@@ -114,8 +120,10 @@ InterfaceHit interface_hit_at(const World& world, Vec2 point) {
         GameObject& o = *order.nodes[it->node].object;
         // is_pointer_target, from the components found when the order was made.
         bool target = false;
-        for (const Selectable* s : it->selectables) target = target || s->active_and_enabled();
-        for (const Graphic* g : it->graphics) target = target || (g->raycast_target && g->active_and_enabled());
+        for (size_t s = it->first_selectable; s < it->selectable_end; ++s)
+            target = target || order.selectables[s]->active_and_enabled();
+        for (size_t g = it->first_graphic; g < it->graphic_end; ++g)
+            target = target || (order.graphics[g]->raycast_target && order.graphics[g]->active_and_enabled());
         if (!target) continue;
         std::optional<Rect> rect = screen_rect_of(o);
         if (!rect || !rect->contains(point)) continue;

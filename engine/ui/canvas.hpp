@@ -47,8 +47,9 @@ const std::vector<CanvasNode>& canvas_draw_order(const World& world);
 struct CanvasOrderCache {
     struct Candidate {
         size_t node;  // index into nodes
-        std::vector<const Graphic*> graphics;
-        std::vector<const Selectable*> selectables;
+        // Its components, as ranges of graphics and selectables.
+        size_t first_graphic, graphic_end;
+        size_t first_selectable, selectable_end;
     };
     uint64_t revision = ~uint64_t{0};
     // Every canvas of the world not yet destroyed, kept by the world as they are
@@ -57,6 +58,8 @@ struct CanvasOrderCache {
     std::vector<const Canvas*> canvases;
     std::vector<CanvasNode> nodes;
     std::vector<Candidate> candidates;  // in draw order
+    std::vector<const Graphic*> graphics;
+    std::vector<const Selectable*> selectables;
     // Whether components of a type are Graphics and Selectables, asked once per
     // type: a dynamic_cast that fails walks the whole class tree.
     struct Roles {

@@ -212,4 +212,38 @@ TEST(AnimationCopy, CopyHasTheClipsButIsNotPlaying) {
     EXPECT_TRUE(anim->is_playing("flicker"));
 }
 
+// A pose may add clips, replace its own and start another clip whose pose adds
+// more: the running poses go on with what they captured, and every clip added
+// is there afterwards.
+TEST_F(AnimationTest, APoseThatAddsClipsRunsOnWithWhatItCaptured) {
+    std::vector<std::string> seen;
+    const std::string long_word(200, 'w');  // kept out of any small-buffer storage
+    AnimationClip grow = clip("grow", 2.0f);
+    grow.pose = [this, &seen, long_word](GameObject&, float t) {
+        if (t == 0.0f) return;
+        for (int i = 0; i < 40; ++i) anim->add_clip(clip("extra" + std::to_string(i), 1.0f));
+        AnimationClip replacement = clip("grow", 2.0f);
+        replacement.pose = [&seen](GameObject&, float) { seen.push_back("replacement"); };
+        anim->add_clip(replacement);
+        seen.push_back(long_word.substr(0, 3));  // its own capture, after the clips moved
+        anim->play("nested");
+        seen.push_back(long_word.substr(197));
+    };
+    AnimationClip nested = clip("nested", 1.0f);
+    nested.pose = [this, &seen, long_word](GameObject&, float) {
+        for (int i = 0; i < 40; ++i) anim->add_clip(clip("more" + std::to_string(i), 1.0f));
+        seen.push_back("nested " + long_word.substr(0, 1));
+    };
+    anim->add_clip(grow);
+    anim->add_clip(nested);
+    anim->play("grow");
+    world.step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"www", "nested w", "www"}));
+    EXPECT_TRUE(anim->is_playing("nested"));
+    EXPECT_TRUE(anim->has_clip("extra39"));
+    EXPECT_TRUE(anim->has_clip("more39"));
+    anim->play("grow");
+    EXPECT_EQ(seen.back(), "replacement") << "the replacement is the clip now";
+}
+
 }  // namespace

@@ -344,11 +344,20 @@ TEST(CameraRig, AHeldCameraIsWhereAFreshPlacementPutsItAfterEveryKindOfChange) {
         {"spot turned", [&] { spot->transform().euler.y += 15; }},
         {"spot's parent turned", [&] { stand->transform().euler.y -= 40; }},
         {"spot's grandparent moved", [&] { room->transform().position.z += 2; }},
-        {"spot's grandparent scaled", [&] { room->transform().scale = {2, 2, 2}; }},
+        {"spot's grandparent scaled",
+         [&] {
+             room->transform().scale = {2, 2, 2};
+         }},
         {"spot under another parent", [&] { spot->set_parent(other_stand, KeepWorld::No); }},
         {"spot to the root", [&] { spot->set_parent(nullptr, KeepWorld::No); }},
-        {"camera moved by someone else", [&] { cam->transform().position = {9, 9, 9}; }},
-        {"camera turned by someone else", [&] { cam->transform().euler = {0, 0, 30}; }},
+        {"camera moved by someone else",
+         [&] {
+             cam->transform().position = {9, 9, 9};
+         }},
+        {"camera turned by someone else",
+         [&] {
+             cam->transform().euler = {0, 0, 30};
+         }},
         {"camera's parent moved", [&] { crane->transform().position.y += 1; }},
         {"camera's parent turned", [&] { crane->transform().euler.x += 12; }},
         {"camera under another parent", [&] { cam->set_parent(other_crane, KeepWorld::Yes); }},
@@ -356,7 +365,8 @@ TEST(CameraRig, AHeldCameraIsWhereAFreshPlacementPutsItAfterEveryKindOfChange) {
         {"spot sets a field of view", [&] { spot_of->field_of_view = 35; }},
         {"camera's field of view changed by someone else", [&] { camera->field_of_view = 80; }},
         {"spot's field of view changed", [&] { spot_of->field_of_view = 50; }},
-        {"spot leaves the field of view alone", [&] {
+        {"spot leaves the field of view alone",
+         [&] {
              spot_of->field_of_view = 0;
              camera->field_of_view = 70;
          }},
@@ -371,10 +381,12 @@ TEST(CameraRig, AHeldCameraIsWhereAFreshPlacementPutsItAfterEveryKindOfChange) {
             fresh->set_world_position(spot->world_position());
             fresh->set_world_rotation(spot->world_rotation());
             for (int axis = 0; axis < 3; ++axis) {
-                EXPECT_EQ(cam->transform().position[axis], fresh->transform().position[axis]) << "frame " << frame;
+                EXPECT_EQ(cam->transform().position[axis], fresh->transform().position[axis])
+                    << "frame " << frame;
                 EXPECT_EQ(cam->transform().euler[axis], fresh->transform().euler[axis]) << "frame " << frame;
             }
-            EXPECT_EQ(camera->field_of_view, spot_of->field_of_view > 0 ? spot_of->field_of_view : fov_before);
+            EXPECT_EQ(camera->field_of_view,
+                      spot_of->field_of_view > 0 ? spot_of->field_of_view : fov_before);
             world.destroy(fresh);
         }
     }
@@ -409,7 +421,8 @@ TEST(CameraRig, TheKeptWinnerIsWhatAFreshLookPicksAfterEveryKindOfChange) {
         {"a new spot made", [&] { scene.world.create("new spot")->add<CameraSpot>(); }},
         {"the winner destroyed", [&] { scene.world.destroy(scene.world.find("new spot")); }},
         {"a spot copied", [&] { scene.world.instantiate(*s[0]); }},
-        {"every spot hidden", [&] {
+        {"every spot hidden",
+         [&] {
              for (const auto& root : scene.world.roots())
                  if (root.get() != scene.cam) root->set_active(false);
          }},

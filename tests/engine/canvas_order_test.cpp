@@ -128,8 +128,10 @@ public:
                 if (!o->get<Canvas>()) o->add<Canvas>()->set_sort_order(pick(3));
                 return "nested canvas on " + o->name();
             case 10: {
-                GameObject* to = pick(3) == 0 ? nullptr : all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
-                if (to && (to == o || to->is_descendant_of(o))) to = nullptr;  // a copy into itself never ends
+                GameObject* to =
+                    pick(3) == 0 ? nullptr : all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+                if (to && (to == o || to->is_descendant_of(o)))
+                    to = nullptr;  // a copy into itself never ends
                 world.instantiate(*o, to);
                 return "copied " + o->name() + " under " + (to ? to->name() : "the root");
             }

@@ -187,8 +187,8 @@ TEST(IdleAnimationOrder, PlayersOfInactiveObjectsMoveAsIfAdvancedInEveryStep) {
         GameObject* moved_reference = world.create("moved reference");
         const int loops = seed % 2 ? 5 : -1;
         Tween* tween = swung->add<Tween>(swing_settings(loops));
-        auto* tween_reference = reference->add<EveryStepTrack>(swing_settings(loops), *reference,
-                                                               [tween] { return tween->active_and_enabled(); });
+        auto* tween_reference = reference->add<EveryStepTrack>(
+            swing_settings(loops), *reference, [tween] { return tween->active_and_enabled(); });
         auto* runner = moved->add<TweenRunner>();
         auto* runner_reference = moved_reference->add<EveryStepTrack>(
             swing_settings(loops), *moved_reference, [runner] { return runner->active_and_enabled(); });
@@ -206,11 +206,21 @@ TEST(IdleAnimationOrder, PlayersOfInactiveObjectsMoveAsIfAdvancedInEveryStep) {
             if (phase != wanted) return;
             phase = -1;
             switch (action) {
-                case 0: swung->set_active(!swung->active_self()); break;
-                case 1: parent->set_active(!parent->active_self()); break;
-                case 2: tween->set_enabled(!tween->enabled()); break;
-                case 3: runner->set_enabled(!runner->enabled()); break;
-                default: moved->set_active(!moved->active_self()); break;
+                case 0:
+                    swung->set_active(!swung->active_self());
+                    break;
+                case 1:
+                    parent->set_active(!parent->active_self());
+                    break;
+                case 2:
+                    tween->set_enabled(!tween->enabled());
+                    break;
+                case 3:
+                    runner->set_enabled(!runner->enabled());
+                    break;
+                default:
+                    moved->set_active(!moved->active_self());
+                    break;
             }
         };
         early->act = [&](Toggler::Phase p) { act(p, true); };
@@ -223,13 +233,16 @@ TEST(IdleAnimationOrder, PlayersOfInactiveObjectsMoveAsIfAdvancedInEveryStep) {
                 action = pick(5);
             }
             world.step();
-            ASSERT_EQ(std::memcmp(&swung->transform().position, &reference->transform().position, sizeof(Vec3)), 0)
+            ASSERT_EQ(
+                std::memcmp(&swung->transform().position, &reference->transform().position, sizeof(Vec3)), 0)
                 << "frame " << frame;
             ASSERT_EQ(tween->elapsed(), tween_reference->track.elapsed()) << "frame " << frame;
-            ASSERT_EQ(std::memcmp(&moved->transform().position, &moved_reference->transform().position, sizeof(Vec3)),
+            ASSERT_EQ(std::memcmp(&moved->transform().position, &moved_reference->transform().position,
+                                  sizeof(Vec3)),
                       0)
                 << "frame " << frame;
-            if (tween->is_playing() && !tween->active_and_enabled() && world.animating_count() < 6) ++parked_frames;
+            if (tween->is_playing() && !tween->active_and_enabled() && world.animating_count() < 6)
+                ++parked_frames;
         }
         EXPECT_GT(parked_frames, 0) << "the tween left the step while it waited";
     }

@@ -53,15 +53,36 @@ TEST(KeptLocalPose, WorldValuesAreWhatAFreshWorkingOutGivesAfterEveryKindOfChang
         {"own turn", [&] { hand->transform().euler.y = 45; }},
         {"own scale", [&] { hand->transform().scale.z = 3; }},
         {"parent's turn", [&] { arm->transform().euler.x -= 15; }},
-        {"grandparent's scale", [&] { root->transform().scale = {0.5f, 0.5f, 0.5f}; }},
-        {"a whole new transform", [&] { hand->transform() = Transform{{5, 5, 5}, {1, 2, 3}, {1, 1, 1}}; }},
-        {"minus zero for zero", [&] { hand->transform().euler = {-0.0f, 0, 0}; }},
-        {"back to zero", [&] { hand->transform().euler = {0, 0, 0}; }},
+        {"grandparent's scale",
+         [&] {
+             root->transform().scale = {0.5f, 0.5f, 0.5f};
+         }},
+        {"a whole new transform",
+         [&] {
+             hand->transform() = Transform{{5, 5, 5}, {1, 2, 3}, {1, 1, 1}};
+         }},
+        {"minus zero for zero",
+         [&] {
+             hand->transform().euler = {-0.0f, 0, 0};
+         }},
+        {"back to zero",
+         [&] {
+             hand->transform().euler = {0, 0, 0};
+         }},
         {"moved under another parent", [&] { hand->set_parent(other, KeepWorld::No); }},
         {"moved keeping its world pose", [&] { hand->set_parent(arm, KeepWorld::Yes); }},
-        {"world position set", [&] { hand->set_world_position({7, -1, 2}); }},
-        {"world rotation set", [&] { hand->set_world_rotation(Quat::from_euler({5, 60, -10})); }},
-        {"turned to look at a point", [&] { hand->look_at({0, 0, 40}); }},
+        {"world position set",
+         [&] {
+             hand->set_world_position({7, -1, 2});
+         }},
+        {"world rotation set",
+         [&] {
+             hand->set_world_rotation(Quat::from_euler({5, 60, -10}));
+         }},
+        {"turned to look at a point",
+         [&] {
+             hand->look_at({0, 0, 40});
+         }},
         {"to the root", [&] { hand->set_parent(nullptr, KeepWorld::No); }},
     };
     for (const Change& change : changes) {
@@ -69,9 +90,12 @@ TEST(KeptLocalPose, WorldValuesAreWhatAFreshWorkingOutGivesAfterEveryKindOfChang
         change.apply();
         for (int read = 0; read < 2; ++read) {  // worked out, then kept
             for (const GameObject* o : {root, arm, hand, other}) {
-                EXPECT_TRUE(same_bits(o->world_matrix(), fresh_world_matrix(*o))) << o->name() << " read " << read;
-                EXPECT_TRUE(same_bits(o->world_rotation(), fresh_world_rotation(*o))) << o->name() << " read " << read;
-                EXPECT_TRUE(same_bits(o->local_matrix(), o->transform().matrix())) << o->name() << " read " << read;
+                EXPECT_TRUE(same_bits(o->world_matrix(), fresh_world_matrix(*o)))
+                    << o->name() << " read " << read;
+                EXPECT_TRUE(same_bits(o->world_rotation(), fresh_world_rotation(*o)))
+                    << o->name() << " read " << read;
+                EXPECT_TRUE(same_bits(o->local_matrix(), o->transform().matrix()))
+                    << o->name() << " read " << read;
             }
         }
     }
