@@ -230,13 +230,19 @@ void World::collect_subtree(GameObject& root, std::vector<GameObject*>& out) con
     for (auto& ch : root.children_) collect_subtree(*ch, out);
 }
 
+void World::collect_activity_followers(GameObject& root, std::vector<GameObject*>& out) const {
+    out.push_back(&root);
+    for (auto& ch : root.children_)
+        if (ch->active_self_) collect_activity_followers(*ch, out);
+}
+
 void World::refresh_activation(GameObject& root) {
     const bool parent_active = root.parent_ ? root.parent_->active_in_hierarchy_ : true;
     const bool now_active = root.active_self_ && parent_active;
     if (now_active == root.active_in_hierarchy_) return;
 
     std::vector<GameObject*> subtree;
-    collect_subtree(root, subtree);
+    collect_activity_followers(root, subtree);
     std::vector<Component*> changed;
     for (GameObject* o : subtree) {
         bool was = o->active_in_hierarchy_;

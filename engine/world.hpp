@@ -200,6 +200,9 @@ private:
     // subtree and deliver the life events.
     void refresh_activation(GameObject& root);
     void collect_subtree(GameObject& root, std::vector<GameObject*>& out) const;
+    // The subtree without the parts under an object that is inactive itself: they are
+    // inactive in hierarchy whatever happens above them.
+    void collect_activity_followers(GameObject& root, std::vector<GameObject*>& out) const;
     void deliver_enable(Component& c);
     void deliver_disable(Component& c);
     void apply_enabled_change(Component& c);

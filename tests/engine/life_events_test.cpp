@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/world.hpp"
 #include "event_recorder.hpp"
 
@@ -211,4 +215,67 @@ TEST(LifeEvents, UpdatingComponentsKeepTheirUpdatesWhenQuietOnesAreDropped) {
     EXPECT_EQ(later_shown->late, 2);
     EXPECT_EQ(added->updates, 2);
     EXPECT_EQ(added->late, 2);
+}
+
+namespace {
+// Knows from its own enable and disable events whether it is live.
+class LiveFlag : public engine::Component {
+public:
+    bool live = false;
+
+protected:
+    void on_enable() override { live = true; }
+    void on_disable() override { live = false; }
+};
+
+bool fresh_active(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (!p->active_self()) return false;
+    return true;
+}
+}  // namespace
+
+// Showing or hiding an object reaches what is under it except below objects
+// hidden themselves. After any run of changes each object's activity is what
+// its ancestors' own flags give, and each component has heard it.
+TEST(LifeEvents, ActivityAfterRandomChangesIsWhatTheOwnFlagsGive) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        World world;
+        std::vector<GameObject*> all;
+        for (int i = 0; i < 30; ++i) {
+            GameObject* parent = all.empty() || pick(4) == 0 ? nullptr : all[pick(all.size())];
+            GameObject* o = world.create("o" + std::to_string(i), parent);
+            o->add<LiveFlag>();
+            if (pick(3) == 0) o->set_active(false);
+            all.push_back(o);
+        }
+        for (int step = 0; step < 150; ++step) {
+            GameObject* o = all[pick(all.size())];
+            switch (pick(4)) {
+                case 0:
+                case 1:
+                    o->set_active(!o->active_self());
+                    break;
+                case 2: {
+                    GameObject* to = pick(3) == 0 ? nullptr : all[pick(all.size())];
+                    if (to && (to == o || to->is_descendant_of(o))) to = nullptr;
+                    o->set_parent(to, engine::KeepWorld::No);
+                    break;
+                }
+                default: {
+                    auto* flag = o->get<LiveFlag>();
+                    flag->set_enabled(!flag->enabled());
+                    break;
+                }
+            }
+            for (GameObject* each : all) {
+                ASSERT_EQ(each->active_in_hierarchy(), fresh_active(*each)) << each->name() << " step " << step;
+                auto* flag = each->get<LiveFlag>();
+                ASSERT_EQ(flag->live, flag->enabled() && fresh_active(*each)) << each->name() << " step " << step;
+            }
+        }
+    }
 }
