@@ -3,6 +3,8 @@
 // still, and the frames it does not draw, against what a renderer that has
 // kept nothing draws for the same world.
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,9 +19,13 @@
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/render/renderer.hpp"
+#include "platform/desktop/sdl_library.hpp"
 #include "platform/desktop/window/game_window.hpp"
 #include "platform/draw/still_layer.hpp"
 #include "x_display.hpp"
+
+// Last: the X headers define short names as macros.
+#include <SDL_syswm.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -294,9 +300,58 @@ TEST_F(KeptPicture, AnotherWindowSizeDrawsAgainWithBlackBars) {
         const uint8_t* right = &wide[(static_cast<size_t>(y) * w + w - 1) * 4];
         ASSERT_EQ(left[0] + left[1] + left[2] + right[0] + right[1] + right[2], 0) << "row " << y;
     }
+    EXPECT_TRUE(renderer->draw(*world_, w, h, v)) << "the frame after the first at a new size is drawn too";
     EXPECT_FALSE(renderer->draw(*world_, w, h, v));
     EXPECT_TRUE(draw(*renderer)) << "the first size again";
     EXPECT_EQ(differs_from_fresh(), 0u);
+}
+
+// A screenshot draws the last frame into the back buffer without showing it, and the driver
+// then sizes its buffers to the window as it is. A frame drawn after the window grows goes
+// to a buffer of the old size and is shown cut; the frames after it must not leave it so.
+TEST_F(KeptPicture, AfterAScreenshotAGrownWindowShowsTheWholePicture) {
+    settle();
+    window->present();
+    EXPECT_FALSE(draw(*renderer));
+    shown();  // the screenshot
+    const auto current = reinterpret_cast<SDL_Window* (*)()>(platform::sdl_library().function("SDL_GL_GetCurrentWindow"));
+    const auto set_size =
+        reinterpret_cast<void (*)(SDL_Window*, int, int)>(platform::sdl_library().function("SDL_SetWindowSize"));
+    set_size(current(), kWidth * 3 / 2, kHeight * 3 / 2);
+    for (int i = 0; i < 100 && window->drawable_width() != kWidth * 3 / 2; ++i) {
+        window->poll(10);
+    }
+    ASSERT_EQ(window->drawable_width(), kWidth * 3 / 2);
+    width = window->drawable_width();
+    height = window->drawable_height();
+    ASSERT_TRUE(draw(*renderer));
+    window->present();
+    for (int i = 0; i < 3; ++i)
+        if (draw(*renderer)) window->present();
+    // What the window shows, as the X server holds it.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const auto wm_info =
+        reinterpret_cast<SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*)>(platform::sdl_library().function("SDL_GetWindowWMInfo"));
+    ASSERT_TRUE(wm_info(current(), &info) && info.subsystem == SDL_SYSWM_X11);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(x11, nullptr);
+    const auto get_image = reinterpret_cast<decltype(&XGetImage)>(dlsym(x11, "XGetImage"));
+    const auto sync = reinterpret_cast<decltype(&XSync)>(dlsym(x11, "XSync"));
+    sync(info.info.x11.display, False);
+    XImage* image = get_image(info.info.x11.display, info.info.x11.window, 0, 0, width, height, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    Pixels top_down(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = image->f.get_pixel(image, x, y);
+            uint8_t* to = &top_down[(static_cast<size_t>(y) * width + x) * 4];
+            to[0] = (p >> 16) & 255, to[1] = (p >> 8) & 255, to[2] = p & 255, to[3] = 255;
+        }
+    }
+    image->f.destroy_image(image);
+    dlclose(x11);
+    EXPECT_EQ(differing(top_down, fresh()), 0u);
 }
 
 }  // namespace

@@ -495,6 +495,7 @@ private:
     Frame frame_, last_;
     bool have_picture_ = false;
     bool back_holds_last_ = false;  // the latest draw() drew (the back buffer has it unless presented since)
+    bool draw_again_ = false;       // the last frame drawn came at a new window size
     Counts counts_;
 };
 
@@ -1130,7 +1131,7 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
     }
 
     // The same frame as the last one drawn: the window shows it already.
-    if (have_picture_ && f.shown == last_.shown && f.camera == last_.camera && f.view == last_.view &&
+    if (have_picture_ && !draw_again_ && f.shown == last_.shown && f.camera == last_.camera && f.view == last_.view &&
         f.right == last_.right && f.up == last_.up && text_->atlas().revision() == atlas_revision_ &&
         f.canvas == last_.canvas && same_scene(f.scene, last_.scene)) {
         ++counts_.unchanged;
@@ -1144,6 +1145,11 @@ bool GlRenderer::draw(engine::World& world, int window_width, int window_height,
         still_layer_.forget();
     }
     if (camera && keep_) f.use = still_layer_.plan(f.scene.opaque);
+    // The driver sizes its buffers to the window when a frame is first drawn after a swap: a
+    // screenshot's drawing of the last frame may have sized them before the window changed, and
+    // this frame is then shown cut. The next one is drawn too, into buffers of the new size.
+    draw_again_ = have_picture_ && (f.shown.window_width != last_.shown.window_width ||
+                                    f.shown.window_height != last_.shown.window_height);
     compose(f);
     have_picture_ = true;
     back_holds_last_ = true;
