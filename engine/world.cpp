@@ -111,6 +111,13 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
         for (auto& ch : src.children_) copy(*ch, dst);
         return dst;
     };
+    // Copied into the original's own subtree, the copy would join the lists being walked and
+    // never end: it is made as a root from the original as it stands, then moved in place.
+    if (parent && (parent == &original || parent->is_descendant_of(&original))) {
+        GameObject* made = copy(original, nullptr);
+        made->set_parent(parent, KeepWorld::No);
+        return made;
+    }
     return copy(original, parent);
 }
 

@@ -84,7 +84,8 @@ public:
     // A new object under `parent` (nullptr: a root). Outside a build batch,
     // components added to an active object wake at once.
     GameObject* create(std::string name, GameObject* parent = nullptr);
-    // Deep copy of `original` with its children and components, under `parent`.
+    // Deep copy of `original` with its children and components, under `parent`. A `parent`
+    // inside `original` is fine: the copy is of `original` as it was before the call.
     GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
     // Removes the object (and its children) at the end of this frame, or at the
     // end of the frame in which `delay` seconds have passed.

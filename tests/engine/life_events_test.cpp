@@ -168,6 +168,36 @@ TEST(LifeEvents, InstantiateCopiesHierarchyAndComponentsAndWakesCopies) {
     EXPECT_EQ(counter->woke, counter) << "the copy wakes on its own";
 }
 
+TEST(LifeEvents, InstantiateIntoTheOriginalsOwnSubtreeCopiesItAsItWas) {
+    struct Counter : engine::Component {
+        const Counter* woke = nullptr;  // copied along, so it shows whose awake ran last
+        void awake() override { woke = this; }
+    };
+    for (const char* into : {"row", "marks", "tick"}) {
+        World world;
+        GameObject* original = world.create("row");
+        original->add<Counter>();
+        world.create("label", original)->set_active(false);
+        GameObject* marks = world.create("marks", original);
+        world.create("tick", marks)->transform().position = {0, 4, 0};
+        GameObject* tick = marks->find_child("tick");
+        GameObject* parent = std::string(into) == "row" ? original : std::string(into) == "marks" ? marks : tick;
+        ASSERT_NE(parent, nullptr) << into;
+
+        GameObject* copy = world.instantiate(*original, parent);
+        ASSERT_NE(copy, nullptr) << into;
+        EXPECT_EQ(copy->parent(), parent) << into;
+        ASSERT_EQ(copy->child_count(), 2u) << into;
+        EXPECT_FALSE(copy->child(0)->active_self()) << into;
+        ASSERT_EQ(copy->child(1)->child_count(), 1u) << into << ": the copy holds no copy of itself";
+        EXPECT_EQ(copy->child(1)->child(0)->transform().position, (engine::Vec3{0, 4, 0})) << into;
+        EXPECT_EQ(copy->get<Counter>()->woke, copy->get<Counter>()) << into << ": the copy wakes on its own";
+        int objects = 0;
+        world.for_each_object([&](GameObject&) { ++objects; });
+        EXPECT_EQ(objects, 8) << into << ": the original's four and the copy's four";
+    }
+}
+
 TEST(LifeEvents, ChildrenByPositionAndName) {
     World world;
     GameObject* p = world.create("p");
