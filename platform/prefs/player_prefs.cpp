@@ -107,6 +107,11 @@ std::string join_quoted(const std::vector<fs::path>& paths) {
     return out;
 }
 
+OpenedPrefs in_use(OpenedPrefs out, const fs::path& file) {
+    return memory_only(std::move(out),
+                       "the preferences file " + quoted(file) + " is in use by another copy of Alibi that is running");
+}
+
 OpenedPrefs start_fresh(OpenedPrefs out, const fs::path& file) {
     // Side files without their store would be read into the new store as if
     // they were its own, so they go out of the way first.
@@ -127,6 +132,7 @@ OpenedPrefs start_fresh(OpenedPrefs out, const fs::path& file) {
         }
     }
     SqlitePrefs::OpenResult created = SqlitePrefs::create(file);
+    if (created.problem == Problem::InUse) return in_use(std::move(out), file);
     if (created.problem != Problem::None) {
         return memory_only(std::move(out), "a new preferences file could not be made in " +
                                                quoted(file.parent_path()) + " (" + created.detail + ")");
@@ -146,6 +152,8 @@ OpenedPrefs open_unguarded(const fs::path& data_dir) {
                            "the data folder " + quoted(data_dir) + " could not be made (" + ec.message() + ")");
     }
 
+    const prefs_files::FolderTurn turn(data_dir);
+    if (!turn.ours()) return in_use(std::move(out), file);
     SqlitePrefs::OpenResult opened = SqlitePrefs::open(file);
     switch (opened.problem) {
         case Problem::None:
@@ -178,9 +186,7 @@ OpenedPrefs open_unguarded(const fs::path& data_dir) {
         case Problem::NoAccess:
             return memory_only(std::move(out), "the preferences file " + quoted(file) + " cannot be read, because " +
                                                    opened.detail + "; it was left in place");
-        case Problem::InUse:
-            return memory_only(std::move(out), "the preferences file " + quoted(file) +
-                                                   " is in use by another copy of Alibi that is running");
+        case Problem::InUse: return in_use(std::move(out), file);
         case Problem::ReadOnly:
             return memory_only(std::move(out),
                                "the preferences file " + quoted(file) + " cannot be changed, because " +

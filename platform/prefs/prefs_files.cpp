@@ -1,10 +1,13 @@
 #include "platform/prefs/prefs_files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace platform::prefs_files {
 
@@ -51,6 +54,29 @@ bool anything_at(const fs::path& path) {
 fs::path with_suffix(fs::path path, const char* suffix) {
     path += suffix;
     return path;
+}
+
+FolderTurn::FolderTurn(const fs::path& folder) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    // Opening takes milliseconds; only a copy that is stopped or stuck keeps its
+    // turn for this long, and then this one must not hang behind it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() > give_up) {
+            ours_ = err != EWOULDBLOCK;  // no locks here: no turns either
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+FolderTurn::~FolderTurn() {
+    if (fd_ >= 0) ::close(fd_);  // lets the turn go
 }
 
 }  // namespace platform::prefs_files

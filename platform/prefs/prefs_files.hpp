@@ -24,4 +24,24 @@ bool anything_at(const std::filesystem::path& path);
 
 std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix);
 
+// Copies that open the same folder at once take turns with this (an flock() on
+// the folder), from looking for the store until holding its lock. Without it one
+// copy can take another's new store log for a leftover and move it aside, or two
+// can each hold SQLite's read lock while waiting for the other's, until both give
+// up. Where the file system has no such locks there are no turns, as before.
+class FolderTurn {
+public:
+    explicit FolderTurn(const std::filesystem::path& folder);
+    ~FolderTurn();
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+
+    // False when another copy kept its turn for far longer than opening takes.
+    bool ours() const { return ours_; }
+
+private:
+    int fd_ = -1;
+    bool ours_ = true;
+};
+
 }  // namespace platform::prefs_files

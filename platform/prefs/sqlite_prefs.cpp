@@ -265,11 +265,12 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const fs::path& file) {
 
 SqlitePrefs::OpenResult SqlitePrefs::open_in_place(const fs::path& file) {
     // Reading a WAL store makes SQLite create an empty log beside it. When the
-    // file is turned down, that empty log is ours, not part of what is kept.
+    // file is turned down, that empty log is ours, not part of what is kept;
+    // when it is in use, the log is the other copy's.
     const fs::path wal = with_suffix(file, "-wal");
     const bool had_wal = prefs_files::anything_at(wal);
     OpenResult result = open_and_check(file);
-    if (result.problem != Problem::None && !had_wal) {
+    if (result.problem != Problem::None && result.problem != Problem::InUse && !had_wal) {
         std::error_code ec;
         if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0 && !ec) fs::remove(wal, ec);
     }
@@ -419,7 +420,7 @@ SqlitePrefs::OpenResult SqlitePrefs::open_copy_read_only(const fs::path& file, s
 }
 
 SqlitePrefs::OpenResult SqlitePrefs::create(const fs::path& file) {
-    if (prefs_files::anything_at(file)) return failure(Problem::Failed, "a file is already there");
+    if (prefs_files::anything_at(file)) return open(file);  // another copy made it meanwhile
 
     // The store is built under a scratch name and renamed into place once
     // complete, so a kill part-way never leaves a half-made store behind that

@@ -1,6 +1,7 @@
 // Making the first store is safe even when the data folder's lock is not
 // there to keep other copies out: copies that open an empty folder at the same
-// moment never leave a half-made or "damaged" store behind.
+// moment never leave a half-made or "damaged" store behind, nor lose what the
+// copy that got the store saved.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -61,6 +62,11 @@ TEST(PrefsCreateRace, CopiesOpeningAnEmptyFolderAtOnceLeaveOneWholeStore) {
         EXPECT_TRUE(after.persistent) << joined(after.notices);
         EXPECT_EQ(joined(after.notices), "") << "round " << round;
         EXPECT_TRUE(after.kept_aside.empty());
+        for (int i = 0; i < kCopies; ++i) {
+            if (outcomes[i] != kSaved) continue;
+            EXPECT_TRUE(after.store->has_key("copy " + std::to_string(i)))
+                << "round " << round << ": copy " << i << " saved, and what it saved is in the store";
+        }
         after.store.reset();
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
