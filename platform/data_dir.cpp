@@ -115,10 +115,13 @@ DataFolder DataFolder::claim(const std::filesystem::path& folder) {
         return {folder, State::ReadOnly, "the lock file " + quoted(lock_file) + " is not a regular file"};
     }
     // A record lock, not flock(): when it is taken, the system names the process that holds it.
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_SETLK, &whole) != 0) {
+    // The owner can let go between the refusal and the question who holds it; then
+    // the folder is free and is taken, rather than refused in the name of nobody.
+    for (int attempt = 1;; ++attempt) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_SETLK, &whole) == 0) break;
         const int err = errno;
         if (err != EACCES && err != EAGAIN) {
             ::close(fd);
@@ -128,7 +131,9 @@ DataFolder DataFolder::claim(const std::filesystem::path& folder) {
         struct flock holder {};
         holder.l_type = F_WRLCK;
         holder.l_whence = SEEK_SET;
-        const pid_t owner = ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK ? holder.l_pid : 0;
+        const bool asked = ::fcntl(fd, F_GETLK, &holder) == 0;
+        if (asked && holder.l_type == F_UNLCK && attempt < 100) continue;
+        const pid_t owner = asked && holder.l_type != F_UNLCK ? holder.l_pid : 0;
         ::close(fd);
         std::string who = owner > 0 ? "another copy of Alibi (process " + std::to_string(owner) + ")"
                                     : std::string("another copy of Alibi");

@@ -57,6 +57,10 @@ TEST_P(CopiesAtOnce, OneOwnsTheFolderTheOthersSayWhoAndTheStoreIsWhole) {
         for (int i = 0; i < copies; ++i) {
             games.push_back(std::make_unique<GameProcess>(data, scratch.path / ("stderr" + std::to_string(i))));
         }
+        // Every copy is heard from before the owner quits: a copy refused the
+        // folder has ended (no reply), one that plays answers. Until then every
+        // copy has started while the owner holds the folder, however slowly
+        // the machine starts them.
         std::vector<int> owners;
         Json saved;
         for (int i = 0; i < copies; ++i) {
@@ -65,9 +69,9 @@ TEST_P(CopiesAtOnce, OneOwnsTheFolderTheOthersSayWhoAndTheStoreIsWhole) {
             if (reply.value("ok", false)) {
                 owners.push_back(i);
                 saved = reply["prefs"];
-                games[i]->call({{"cmd", "quit"}});
             }
         }
+        for (int i : owners) games[i]->call({{"cmd", "quit"}});
         ASSERT_EQ(owners.size(), 1u) << "round " << round << ": exactly one copy plays";
         const pid_t owner = games[owners[0]]->pid();
         for (int i = 0; i < copies; ++i) {
