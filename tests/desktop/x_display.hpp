@@ -174,9 +174,12 @@ private:
             return;
         }
         // The server picks a free display itself and names it on its standard output, so test
-        // programs started side by side never pick the same one.
+        // programs started side by side never pick the same one. Like a desktop's, it lives on
+        // when its last client leaves: by default it would reset then, and refuse whoever
+        // connects in that moment (the test's own window lists leave it without clients often).
         server_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp"},
             current_environment(), true);
         if (!server_->started()) {
             error_ = "Xvfb cannot be started (install the xvfb package)";

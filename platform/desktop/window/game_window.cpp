@@ -21,11 +21,14 @@ void GameWindow::prepare_process() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::string* error) {
+    std::unique_ptr<GameWindow> w(new GameWindow());
     const auto fail = [&](const std::string& what) -> std::unique_ptr<GameWindow> {
         if (error) *error = what + ": " + SDL_GetError();
+        // The display stays connected until SDL_Quit: an X server whose last client leaves
+        // resets, and would turn away the message box that tells the player why.
+        w->video_ = false;
         return nullptr;
     };
-    std::unique_ptr<GameWindow> w(new GameWindow());
     // Mouse events that SDL makes up from touches would press twice; touches are read as such.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot open a window (is there a display?)");

@@ -8,10 +8,7 @@ namespace platform {
 
 std::string show_message_box(const std::string& title, const std::string& text) {
     if (const std::string& missing = sdl_library().open_error(); !missing.empty()) return missing;
-    // SDL's X11 box now and then fails at once (about 1 in 10 under Xvfb, right after an
-    // OpenGL context was refused); a second try has shown it every time.
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0) return "";
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0) return "";
     const std::string why = SDL_GetError();
     return why.empty() ? "no reason given" : why;
 }
