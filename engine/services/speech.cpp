@@ -14,12 +14,13 @@ int SpeechNotices::subscribe(SpeechListener listener) {
 }
 
 void SpeechNotices::unsubscribe(int token) {
-    {
-        std::lock_guard lock(mutex_);
-        listeners_.erase(token);
-    }
-    // Wait out a delivery running on another thread; from inside a notice this is a no-op.
-    std::lock_guard wait_for_delivery(delivery_mutex_);
+    std::unique_lock lock(mutex_);
+    listeners_.erase(token);
+    // From here no delivery starts a call to it; only the one running on another thread may be
+    // inside it. From inside a notice there is nothing to wait for.
+    if (delivering_ == std::thread::id{} || delivering_ == std::this_thread::get_id()) return;
+    const std::uint64_t running = deliveries_ended_;
+    delivery_ended_.wait(lock, [&] { return deliveries_ended_ != running; });
 }
 
 std::size_t SpeechNotices::listener_count() const {
@@ -31,10 +32,25 @@ template <class Member, class... Args>
 void SpeechNotices::deliver(Member member, const Args&... args) {
     std::lock_guard delivering(delivery_mutex_);
     std::vector<std::pair<int, std::shared_ptr<const SpeechListener>>> snapshot;
+    std::thread::id outer;  // set when this delivery runs inside another on this thread
     {
         std::lock_guard lock(mutex_);
         snapshot.assign(listeners_.begin(), listeners_.end());
+        outer = delivering_;
+        delivering_ = std::this_thread::get_id();
     }
+    struct EndOfDelivery {
+        SpeechNotices& notices;
+        std::thread::id outer;
+        ~EndOfDelivery() {
+            {
+                std::lock_guard lock(notices.mutex_);
+                notices.delivering_ = outer;
+                if (outer == std::thread::id{}) ++notices.deliveries_ended_;
+            }
+            notices.delivery_ended_.notify_all();
+        }
+    } end_of_delivery{*this, outer};
     for (const auto& [token, listener] : snapshot) {
         {
             // A listener removed by an earlier one in this same delivery is skipped.

@@ -3,12 +3,15 @@
 // RecordingSpeech. Calls come from the main thread; notices arrive on the service's own
 // thread, so a listener usually just hands them to the MainThreadDispatcher.
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/bounded_history.hpp"
@@ -31,7 +34,8 @@ struct SpeechListener {
 
 // The listener list every speech service delivers through. Thread-safe. A delivery runs the
 // listeners outside the list's lock, under a separate (recursive) delivery lock:
-// unsubscribe() waits for a delivery in progress on another thread, so once it returns the
+// unsubscribe() waits for the delivery in progress on another thread to end (that one only,
+// so a thread delivering without a pause cannot hold it up), and once it returns the
 // listener is never called again. A listener may subscribe or unsubscribe from inside a
 // notice, but must not block on a thread that may be unsubscribing.
 class SpeechNotices {
@@ -52,8 +56,11 @@ private:
 
     std::recursive_mutex delivery_mutex_;
     mutable std::mutex mutex_;
+    std::condition_variable delivery_ended_;
     std::map<int, std::shared_ptr<const SpeechListener>> listeners_;
     int next_token_ = 1;
+    std::thread::id delivering_;         // the thread running listeners now, if any
+    std::uint64_t deliveries_ended_ = 0;  // outermost deliveries that have ended
 };
 
 class SpeechService {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -217,7 +218,9 @@ TEST(SpeechThreaded, UnsubscribeWaitsForADeliveryInProgress) {
     listener.on_start = [&](const std::string&) {
         if (unsubscribed) ++late_calls;
         in_listener = true;
-        for (int i = 0; i < 20000; ++i) std::this_thread::yield();  // a slow listener
+        // A slow listener: a sleep lasts as long on a loaded machine, where thousands of
+        // yields can take minutes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         in_listener = false;
     };
     const int token = speech.subscribe(listener);
