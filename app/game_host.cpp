@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "content/game_scene/game_scene.hpp"
 #include "engine/services/speech.hpp"
 #include "platform/prefs/sqlite_prefs.hpp"
 #include "platform/speech/espeak_speech.hpp"
@@ -61,13 +60,7 @@ GameHost::GameHost(const Options& options, const HostSettings& settings, const p
     services.analytics = &analytics_;
     services.haptics = settings.haptics;
     world_ = std::make_unique<engine::World>(services, settings.clock, options.seed);
-    content::register_game_scene(*world_, {.stored_catalogue_checked = [this](const std::string& why) {
-        player_notices_.stored_catalogue_checked(why);
-    }});
-    world_->load_scene_now(content::kGameSceneName);
-    show_save_problem();
-    // After the load: the first level start may already have checked the catalogue.
-    player_notices_.show_in(*world_);
+    load_game(*world_, player_notices_);
 }
 
 GameHost::~GameHost() {

@@ -1,6 +1,8 @@
 #include "app/screen_notice.hpp"
 
+#include "content/game_scene/game_scene.hpp"
 #include "engine/game_object.hpp"
+#include "engine/prefs/prefs_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/world.hpp"
 
@@ -84,6 +86,15 @@ void PlayerNotices::stored_catalogue_checked(const std::string& why) {
         catalogue_->show(why.empty()
                              ? std::string()
                              : "Saved levels can't be played (" + why + "). Playing the game's own levels.");
+}
+
+void load_game(engine::World& world, PlayerNotices& notices) {
+    content::register_game_scene(world, {.stored_catalogue_checked = [&notices](const std::string& why) {
+        notices.stored_catalogue_checked(why);
+    }});
+    world.load_scene_now(content::kGameSceneName);
+    notices.save_problem(world.prefs().unsaved_reason());
+    notices.show_in(world);
 }
 
 }  // namespace app

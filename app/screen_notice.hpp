@@ -69,4 +69,9 @@ private:
     std::optional<ScreenNotice> catalogue_;
 };
 
+// Loads the game's scene into `world`, a host's new world, and shows on it what `notices`
+// know once the load is done: why the store cannot save, and why the stored catalogue is
+// not played (the first level start may already have checked it).
+void load_game(engine::World& world, PlayerNotices& notices);
+
 }  // namespace app

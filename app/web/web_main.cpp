@@ -23,7 +23,6 @@
 
 #include "app/automation.hpp"
 #include "app/screen_notice.hpp"
-#include "content/game_scene/game_scene.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/json.hpp"
 #include "engine/services/debug_log.hpp"
@@ -139,13 +138,7 @@ public:
         services.haptics = &haptics_;
         world_ = std::make_unique<engine::World>(
             services, options_.automation ? engine::ClockMode::Fixed : engine::ClockMode::Real, options_.seed);
-        content::register_game_scene(*world_, {.stored_catalogue_checked = [this](const std::string& why) {
-            player_notices_.stored_catalogue_checked(why);
-        }});
-        world_->load_scene_now(content::kGameSceneName);
-        show_save_problem();
-        // After the load: the first level start may already have checked the catalogue.
-        player_notices_.show_in(*world_);
+        app::load_game(*world_, player_notices_);
 
         audio_ = std::make_unique<platform::WebAudio>(*world_);
         input_ = std::make_unique<platform::WebInput>(*canvas_, [this] { audio_->gesture(); });
