@@ -44,10 +44,6 @@ namespace content::scene {
 
 namespace {
 
-constexpr Color rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
-
 // A thin strip on the floor from a to b (x, z), for outlines, lane marks and the like.
 GameObject* floor_strip(engine::World& w, GameObject* parent, std::string name, engine::Vec2 a,
                         engine::Vec2 b, float width, float y, const std::string& material, Color colour) {

@@ -53,10 +53,6 @@ static_assert(kSeatTop + kThighThickness / 2 - kShin > -1 && kSeatTop + kThighTh
               "seated, the shins reach down to the floor");
 constexpr float kHeadScale = 1.45f;
 
-constexpr Color rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
-
 // What a clip does to the body's two moving parts (its looks and its head):
 // a height for the whole figure, and a lean and a turn of the head.
 struct PoseParts {

@@ -25,6 +25,11 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
 
+// An opaque colour from 0-255 channels.
+constexpr Color rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
+
 // An empty node at a local position (and rotation, in degrees).
 GameObject* make_node(engine::World& w, GameObject* parent, std::string name, Vec3 position = {},
                       Vec3 euler = {});

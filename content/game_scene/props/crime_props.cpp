@@ -15,10 +15,6 @@ namespace content::scene {
 
 namespace {
 
-constexpr Color rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
-
 constexpr Color kMetal = rgb(160, 160, 165);
 constexpr Color kDarkMetal = rgb(60, 62, 68);
 constexpr Color kBlack = rgb(22, 22, 26);

@@ -14,10 +14,6 @@ namespace content::scene {
 
 namespace {
 
-constexpr Color rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
-
 constexpr Color kWood = rgb(120, 80, 45);
 constexpr Color kDarkWood = rgb(75, 48, 28);
 constexpr Color kWhite = rgb(240, 240, 235);
