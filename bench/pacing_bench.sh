@@ -21,25 +21,15 @@ import os, statistics, subprocess, sys, tempfile, time
 exe, seconds = os.environ["ALIBI_EXE"], float(os.environ["SECONDS_OF_PLAY"])
 tick = os.sysconf("SC_CLK_TCK")
 
-def start_xvfb():
-    for n in range(120, 220):
-        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return proc, f":{n}"
-            time.sleep(0.05)
-        proc.kill(); proc.wait()
-    sys.exit("pacing_bench: Xvfb would not start")
+sys.path.insert(0, "bench")
+from xvfb import start_xvfb
 
 def cpu_seconds(pid):
     # Every thread of the process: fields 14 and 15 of /proc/PID/stat.
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick
 
-xvfb, display = start_xvfb()
+xvfb, display = start_xvfb("pacing_bench")
 env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1")
 env.pop("WAYLAND_DISPLAY", None)
 runs = []

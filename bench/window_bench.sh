@@ -20,20 +20,10 @@ import json, os, statistics, subprocess, sys, tempfile, time
 
 exe = os.environ["ALIBI_EXE"]
 
-def start_xvfb():
-    for n in range(120, 220):
-        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return proc, f":{n}"
-            time.sleep(0.05)
-        proc.kill(); proc.wait()
-    sys.exit("window_bench: Xvfb would not start")
+sys.path.insert(0, "bench")
+from xvfb import start_xvfb
 
-xvfb, display = start_xvfb()
+xvfb, display = start_xvfb("window_bench")
 env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1", ALIBI_REPORT_FIRST_FRAME="1")
 env.pop("WAYLAND_DISPLAY", None)
 
