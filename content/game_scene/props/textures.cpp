@@ -411,16 +411,6 @@ const std::map<std::string, Paint, std::less<>>& clue_painters() {
     return painters;
 }
 
-// Painted when first shown.
-std::shared_ptr<engine::Texture> icon(const std::string& name, Paint paint) {
-    auto t = engine::Texture::make_painted(name, kIconSize, kIconSize, kClear, [paint](engine::Texture& texture) {
-        Painter p(texture);
-        paint(p);
-    });
-    t->wrap = engine::TextureWrap::Clamp;
-    return t;
-}
-
 // A picture `width` x `height` on `base`, painted when first shown.
 std::shared_ptr<engine::Texture> picture(const std::string& name, int width, int height, Rgba8 base,
                                          Paint paint) {
@@ -429,6 +419,13 @@ std::shared_ptr<engine::Texture> picture(const std::string& name, int width, int
                                              Painter p(t);
                                              paint(p);
                                          });
+}
+
+// A clue icon on a clear background, painted when first shown.
+std::shared_ptr<engine::Texture> icon(const std::string& name, Paint paint) {
+    auto t = picture(name, kIconSize, kIconSize, kClear, std::move(paint));
+    t->wrap = engine::TextureWrap::Clamp;
+    return t;
 }
 
 // A square screen picture with a dark background.
