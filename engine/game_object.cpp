@@ -83,9 +83,13 @@ void GameObject::set_parent(GameObject* new_parent, KeepWorld keep) {
     world_->refresh_activation(*this);
 }
 
-void GameObject::settle_local() const {
+bool Transform::same_bits(const Transform& other) const {
     static_assert(sizeof(Transform) == 9 * sizeof(float), "a transform is nine floats, no padding");
-    if (local_.valid && std::memcmp(&local_.of, &transform_, sizeof(Transform)) == 0) return;
+    return std::memcmp(this, &other, sizeof(Transform)) == 0;
+}
+
+void GameObject::settle_local() const {
+    if (local_.valid && local_.of.same_bits(transform_)) return;
     local_.of = transform_;
     local_.rotation = transform_.rotation();
     local_.matrix = Mat4::trs(transform_.position, local_.rotation, transform_.scale);

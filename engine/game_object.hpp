@@ -25,6 +25,8 @@ struct Transform {
 
     Quat rotation() const { return Quat::from_euler(euler); }
     Mat4 matrix() const { return Mat4::trs(position, rotation(), scale); }
+    // Bit for bit: the same only when every float has the same bits.
+    bool same_bits(const Transform& other) const;
 };
 
 enum class KeepWorld { No, Yes };

@@ -26,10 +26,6 @@ constexpr double kBlendEndTolerance = 1e-6;
 
 // Bit for bit, so that a pose counts as unchanged only when placing it again
 // would write exactly what is there.
-bool same(const Transform& a, const Transform& b) {
-    static_assert(sizeof(Transform) == 9 * sizeof(float), "a transform is nine floats, no padding");
-    return std::memcmp(&a, &b, sizeof(Transform)) == 0;
-}
 bool same(Vec3 a, Vec3 b) {
     return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
 }
@@ -43,7 +39,7 @@ void record_chain(const GameObject* o, std::vector<Link>& chain) {
 template <class Link>
 bool chain_unchanged(const GameObject* o, const std::vector<Link>& chain) {
     for (const Link& link : chain) {
-        if (!o || o->id() != link.object_id || !same(o->transform(), link.transform)) return false;
+        if (!o || o->id() != link.object_id || !o->transform().same_bits(link.transform)) return false;
         o = o->parent();
     }
     return o == nullptr;
