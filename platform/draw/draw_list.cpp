@@ -34,7 +34,7 @@ bool see_through(const engine::Material* m) {
 
 void collect_scene(const GameObject& o, const Mat4& parent, const Mat4& view, SceneDrawList& out) {
     if (!o.active_in_hierarchy() || o.destroy_pending() || o.get<engine::Canvas>()) return;
-    const Mat4 model = parent * o.transform().matrix();
+    const Mat4 model = parent * o.local_matrix();
     for (const engine::MeshRenderer* r : o.get_all<engine::MeshRenderer>()) {
         if (!r->visible()) continue;
         const float depth = view.transform_point(model.translation_part()).z;
